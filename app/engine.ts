@@ -1,0 +1,71 @@
+// The only door to the engine: loads the WebAssembly module once and offers
+// typed functions over its JSON seam. Nothing else imports the module.
+import createZiridarivoEngine, {
+  type EngineFactoryOptions,
+  type ZiridarivoEngineModule,
+} from './generated/ziridarivo-engine.mjs';
+
+/** A refusal of the engine: a catalogue key with its parameters. */
+export interface EngineRefusal {
+  cle: string;
+  parametres: Record<string, unknown>;
+}
+
+/** Raised when the engine refuses a call; `message` is already translated. */
+export class EngineError extends Error {
+  constructor(
+    message: string,
+    readonly refusal: EngineRefusal,
+  ) {
+    super(message);
+    this.name = 'EngineError';
+  }
+}
+
+type Answer<T> = { ok: T } | { erreur: EngineRefusal };
+
+let moduleInstance: ZiridarivoEngineModule | null = null;
+let loading: Promise<void> | null = null;
+
+/** Loads the module; later calls share the first load. */
+export function initEngine(options: EngineFactoryOptions = {}): Promise<void> {
+  loading ??= createZiridarivoEngine(options).then((instance) => {
+    moduleInstance = instance;
+  });
+  return loading;
+}
+
+export function isEngineReady(): boolean {
+  return moduleInstance !== null;
+}
+
+function engine(): ZiridarivoEngineModule {
+  if (!moduleInstance) throw new Error('engine not loaded: call initEngine() first');
+  return moduleInstance;
+}
+
+/** Calls an engine function by name; a refusal is thrown as an EngineError. */
+export function appeler<T>(nom: string, ...args: unknown[]): T {
+  const answer = JSON.parse(engine().appeler(nom, JSON.stringify(args))) as Answer<T>;
+  if ('erreur' in answer) {
+    const { cle, parametres } = answer.erreur;
+    throw new EngineError(traduireMessage(cle, parametres), answer.erreur);
+  }
+  return answer.ok;
+}
+
+export type LangueCatalogue = 'fr' | 'en' | 'pseudo';
+
+export function traduireMessage(cle: string, parametres?: Record<string, unknown>): string {
+  return engine().traduire(cle, parametres === undefined ? '' : JSON.stringify(parametres));
+}
+
+export const moteur = {
+  setLanguage: (langue: LangueCatalogue) => appeler<string>('setLanguage', langue),
+  toPseudo: (texte: string) => appeler<string>('toPseudo', texte),
+  valuesInAllLanguages: (cle: string) => appeler<string[]>('valuesInAllLanguages', cle),
+  catalogue: (langue: LangueCatalogue) => appeler<Record<string, string>>('catalogue', langue),
+  compareText: (a: unknown, b: unknown, options?: { sensitivity?: string; numeric?: boolean }) =>
+    appeler<number>('compareText', a, b, options ?? null),
+  formatNumber: (value: number) => appeler<string>('formatNumber', value),
+};

@@ -1,0 +1,42 @@
+// Small texts kept in the page's Web Storage. The web view may lack it or
+// refuse any call (private mode, quota, storage disabled by policy), so every
+// accessor answers null or false instead of throwing.
+
+function storage(): Storage | null {
+  try {
+    // Reading the global itself may throw a security error.
+    return typeof localStorage === 'undefined' || localStorage === null ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+export function readStorage(key: string): string | null {
+  try {
+    return storage()?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function writeStorage(key: string, value: string): boolean {
+  const store = storage();
+  if (!store) return false;
+  try {
+    store.setItem(key, value);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export function removeStorage(key: string): boolean {
+  const store = storage();
+  if (!store) return false;
+  try {
+    store.removeItem(key);
+    return true;
+  } catch {
+    return false;
+  }
+}

@@ -1,0 +1,28 @@
+import { useReactFlow } from '@xyflow/react';
+import { useMemo } from 'react';
+
+import type { CanvasEdge, CanvasNode } from './types';
+
+export interface CanvasApi<N extends CanvasNode = CanvasNode, E extends CanvasEdge = CanvasEdge> {
+  getZoom(): number;
+  /** Moves the view so that the canvas point (x, y) is in the middle, at `zoom`, animated. */
+  centreOn(x: number, y: number, zoom: number, durationMs: number): Promise<void>;
+  /** The node as the canvas currently holds it (position and data). */
+  getNode(id: string): N | undefined;
+  getEdges(): E[];
+}
+
+export function useCanvasApi<N extends CanvasNode = CanvasNode, E extends CanvasEdge = CanvasEdge>(): CanvasApi<N, E> {
+  const flow = useReactFlow();
+  return useMemo(
+    () => ({
+      getZoom: () => flow.getZoom(),
+      centreOn: async (x, y, zoom, durationMs) => {
+        await flow.setCenter(x, y, { zoom, duration: durationMs });
+      },
+      getNode: (id) => flow.getNode(id) as unknown as N | undefined,
+      getEdges: () => flow.getEdges() as unknown as E[],
+    }),
+    [flow],
+  );
+}

@@ -1,0 +1,261 @@
+#include "base/ecma_json.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace zir {
+namespace {
+
+struct DecimalDigits {
+  std::string digits;  // no leading or trailing zeros
+  int exponent = 0;    // value = 0.digits × 10^exponent (ECMAScript's n)
+};
+
+// `digits` (significant digits, at least one) and a decimal exponent as
+// "d.ddde±x" text, for strtod.
+std::string scientific(const std::string& digits, int exponent) {
+  std::string text = digits.substr(0, 1);
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  return text + "e" + std::to_string(exponent);
+}
+
+// The shortest digit string that reads back as `value` (value > 0, finite).
+// printf rounds correctly on both C libraries in use, so the nearest k-digit
+// decimal is tried for k = 1..17 and the first that round-trips is kept.
+// Just above a power of two the doubles are twice as far apart as just below
+// it, so there the nearest k-digit decimal may fall outside the round-trip
+// range on the narrow side while the next one up is inside it: that one is
+// tried too.
+DecimalDigits shortestDigits(double value) {
+  int binaryExponent = 0;
+  const bool unevenGaps =
+      std::frexp(value, &binaryExponent) == 0.5 && value > std::numeric_limits<double>::min();
+  std::string digits;
+  int exponent = 0;
+  for (int precision = 0; precision <= 16; ++precision) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
+    digits.clear();
+    const char* p = buffer;
+    for (; *p != 'e'; ++p) {
+      if (*p >= '0' && *p <= '9') digits.push_back(*p);
+    }
+    exponent = std::atoi(p + 1);
+    if (std::strtod(buffer, nullptr) == value) break;
+    if (unevenGaps && precision < 16) {
+      std::string up = digits;
+      int upExponent = exponent;
+      std::size_t i = up.size();
+      while (i > 0 && up[i - 1] == '9') up[--i] = '0';
+      if (i == 0) {
+        up.insert(up.begin(), '1');
+        up.pop_back();
+        ++upExponent;
+      } else {
+        ++up[i - 1];
+      }
+      if (std::strtod(scientific(up, upExponent).c_str(), nullptr) == value) {
+        digits = up;
+        exponent = upExponent;
+        break;
+      }
+    }
+  }
+  DecimalDigits out;
+  out.digits = digits;
+  out.exponent = exponent + 1;
+  while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
+  return out;
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  out.push_back('"');
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out.push_back(hex[c >> 4]);
+          out.push_back(hex[c & 15]);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+void appendNumber(std::string& out, const Json& value) {
+  // Integers beyond 2^53 are doubles in JavaScript and print rounded.
+  // is_number_integer() is also true for unsigned values, so test those first.
+  constexpr std::int64_t exactLimit = std::int64_t{1} << 53;
+  if (value.is_number_unsigned()) {
+    const std::uint64_t u = value.get<std::uint64_t>();
+    if (u <= std::uint64_t(exactLimit)) {
+      out += std::to_string(u);
+    } else {
+      out += formatNumber(static_cast<double>(u));
+    }
+  } else if (value.is_number_integer()) {
+    const std::int64_t i = value.get<std::int64_t>();
+    if (-exactLimit <= i && i <= exactLimit) {
+      out += std::to_string(i);
+    } else {
+      out += formatNumber(static_cast<double>(i));
+    }
+  } else {
+    const double d = value.get<double>();
+    out += std::isfinite(d) ? formatNumber(d) : "null";
+  }
+}
+
+void newline(std::string& out, int indent, int depth) {
+  out.push_back('\n');
+  out.append(static_cast<std::size_t>(indent * depth), ' ');
+}
+
+void appendValue(std::string& out, const Json& value, int indent, int depth) {
+  switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: appendNumber(out, value); return;
+    case Json::value_t::string: appendEscaped(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::binary: out += "null"; return;
+    case Json::value_t::array: {
+      if (value.empty()) { out += "[]"; return; }
+      out.push_back('[');
+      bool first = true;
+      for (const auto& item : value) {
+        if (!first) out.push_back(',');
+        first = false;
+        if (indent > 0) newline(out, indent, depth + 1);
+        appendValue(out, item, indent, depth + 1);
+      }
+      if (indent > 0) newline(out, indent, depth);
+      out.push_back(']');
+      return;
+    }
+    case Json::value_t::object: {
+      if (value.empty()) { out += "{}"; return; }
+      out.push_back('{');
+      bool first = true;
+      for (const auto& [key, item] : value.items()) {
+        if (!first) out.push_back(',');
+        first = false;
+        if (indent > 0) newline(out, indent, depth + 1);
+        appendEscaped(out, key);
+        out += indent > 0 ? ": " : ":";
+        appendValue(out, item, indent, depth + 1);
+      }
+      if (indent > 0) newline(out, indent, depth);
+      out.push_back('}');
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string formatNumber(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (value == 0) return "0";
+  std::string out;
+  if (value < 0) {
+    out.push_back('-');
+    value = -value;
+  }
+  if (std::isinf(value)) return out.append("Infinity");
+
+  // Built with append rather than operator+: GCC 12 reports a false
+  // -Wrestrict overlap on chained string concatenation at -O2.
+  const DecimalDigits d = shortestDigits(value);
+  const int k = static_cast<int>(d.digits.size());
+  const int n = d.exponent;
+  if (k <= n && n <= 21) {
+    out.append(d.digits).append(static_cast<std::size_t>(n - k), '0');
+  } else if (0 < n && n <= 21) {
+    out.append(d.digits, 0, static_cast<std::size_t>(n)).push_back('.');
+    out.append(d.digits, static_cast<std::size_t>(n));
+  } else if (-6 < n && n <= 0) {
+    out.append("0.").append(static_cast<std::size_t>(-n), '0').append(d.digits);
+  } else {
+    out.push_back(d.digits[0]);
+    if (k > 1) out.append(".").append(d.digits, 1);
+    out.append(n - 1 >= 0 ? "e+" : "e-").append(std::to_string(std::abs(n - 1)));
+  }
+  return out;
+}
+
+std::string stringify(const Json& value, int indent) {
+  std::string out;
+  // JSON.stringify uses at most ten spaces per level.
+  appendValue(out, value, std::min(indent, 10), 0);
+  return out;
+}
+
+std::string jsString(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::string: return value.get<std::string>();
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: {
+      std::string out;
+      appendNumber(out, value);
+      return out == "null" ? formatNumber(value.get<double>()) : out;
+    }
+    case Json::value_t::array: {
+      std::string out;
+      bool first = true;
+      for (const auto& item : value) {
+        if (!first) out.push_back(',');
+        first = false;
+        if (!item.is_null()) out += jsString(item);
+      }
+      return out;
+    }
+    default: return "[object Object]";
+  }
+}
+
+std::size_t utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (unsigned char c : utf8) {
+    if ((c & 0xC0) == 0x80) continue;   // continuation byte
+    units += (c >= 0xF0) ? 2 : 1;        // four-byte sequences are surrogate pairs
+  }
+  return units;
+}
+
+std::string utf16Prefix(std::string_view utf8, std::size_t units) {
+  std::size_t used = 0;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    const std::size_t width = bytes == 4 ? 2 : 1;
+    if (used + width > units) break;
+    used += width;
+    i += bytes;
+  }
+  return std::string(utf8.substr(0, i));
+}
+
+}  // namespace zir

@@ -1,0 +1,73 @@
+// The same engine calls through the WebAssembly module (in Node) and through
+// the native command-line tool must give identical answers.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fileURLToPath } from 'node:url';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+const wasmDir = resolve(root, 'app/generated');
+const cli = resolve(root, 'build/bin/ziridarivo-cli');
+
+const { default: createEngine } = await import(resolve(wasmDir, 'ziridarivo-engine.mjs'));
+const engine = await createEngine({ wasmBinary: readFileSync(resolve(wasmDir, 'ziridarivo-engine.wasm')) });
+
+function inLanguage(langue, calls) {
+  return calls.map(([nom, args]) => [nom, args, langue]);
+}
+
+async function compare(calls) {
+  for (const [nom, args, langue] of calls) {
+    const nativeOut = execFileSync(cli, ['call', '--langue', langue, nom, JSON.stringify(args)], { encoding: 'utf8' }).trim();
+    engine.appeler('setLanguage', JSON.stringify([langue]));
+    const wasmOut = engine.appeler(nom, JSON.stringify(args));
+    assert.equal(wasmOut, nativeOut, `${langue} ${nom}(${JSON.stringify(args)})`);
+    assert.ok(!wasmOut.includes('"seam.interne"'), `${nom} failed: ${wasmOut}`);
+  }
+}
+
+test('catalogue lookups agree', async () => {
+  const lookups = [
+    ['traduire', ['reglages.journal.corps', { n: 0 }]],
+    ['traduire', ['reglages.journal.corps', { n: 1 }]],
+    ['traduire', ['reglages.journal.corps', { n: 7 }]],
+    ['traduire', ['reglages.journal.corps', { n: 1.5 }]],
+    ['traduire', ['journal.titre', { version: '0.11.1' }]],
+    ['traduire', ['journal.titre', { autre: 1 }]],
+    ['traduire', ['cle.absente']],
+    ['traduire', ['notation.sansNom']],
+    ['valuesInAllLanguages', ['notation.sansNom']],
+    ['toPseudo', ['Sans nom {nom}']],
+    ['pluralCategory', ['fr', 0]],
+    ['pluralCategory', ['en', 0]],
+    ['pluralCategory', ['fr', 1000000]],
+    ['compareText', ['é', 'f', null]],
+    ['compareText', ['a', 'A', { sensitivity: 'base' }]],
+    ['compareText', ['item 2', 'item 10', { numeric: true }]],
+    ['catalogue', ['en']],
+  ];
+  await compare([...inLanguage('fr', lookups), ...inLanguage('en', lookups), ...inLanguage('pseudo', lookups)]);
+});
+
+test('number and JSON text forms agree, including on random doubles', async () => {
+  let seed = 12345;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const values = [0, -0, 1, -1, 0.1, 0.30000000000000004, 1e21, 1e-7, 5e-324, 1.7976931348623157e308, 123.456];
+  for (let i = 0; i < 200; i += 1) {
+    const magnitude = Math.pow(10, Math.floor(random() * 40) - 20);
+    values.push((random() - 0.5) * magnitude);
+  }
+  for (const value of values) {
+    const answer = JSON.parse(engine.appeler('formatNumber', JSON.stringify([value])));
+    assert.equal(answer.ok, String(value), `formatNumber(${value})`);
+  }
+  const document = { nodes: [{ id: 'patient', position: { x: 12.5, y: -0.1 }, data: { n: 1e-7, t: 'é"\n\u0001' } }], nextId: 2 };
+  const text = JSON.parse(engine.appeler('stringify', JSON.stringify([document, 2]))).ok;
+  assert.equal(text, JSON.stringify(document, null, 2));
+  await compare(inLanguage('fr', [['stringify', [document, 2]], ['stringify', [values.slice(0, 50)]]]));
+});

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the engine natively (library, tests, CLI, benchmarks) and as
+# WebAssembly, then the front end that embeds the WebAssembly module.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export NODE_PATH=/usr/share/nodejs
+JOBS=$(nproc)
+
+echo "== native build"
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/native -j"$JOBS"
+
+echo "== WebAssembly build"
+emcmake cmake -S . -B build/wasm -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/wasm --target zir_engine_wasm -j"$JOBS"
+mkdir -p app/generated
+cp build/wasm/engine/ziridarivo-engine.mjs build/wasm/engine/ziridarivo-engine.wasm app/generated/
+
+echo "== front end"
+(cd app && npx tsc --noEmit -p . && npx vite build --logLevel warn)
