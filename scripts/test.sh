@@ -4,21 +4,21 @@
 # or a suite could not report.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-RESULTS=build/test-results
+RESULTS="$PWD/build/test-results"
 rm -rf "$RESULTS" && mkdir -p "$RESULTS"
 
 echo "== engine (native, GoogleTest)"
-(cd build/native && ctest --output-on-failure --output-junit "$PWD/../test-results/engine.xml" -j"$(nproc)")
+(cd build/native && ctest --output-on-failure --output-junit "$RESULTS/engine.xml" -j"$(nproc)")
 
 echo "== engine (WebAssembly in Node)"
-node --test --test-reporter=spec --test-reporter-destination=stdout \
+node --test --test-reporter=tap --test-reporter-destination=stdout \
   --test-reporter=junit --test-reporter-destination="$RESULTS/wasm.xml" engine/wasm/tests/
 
 echo "== front end (Vitest)"
-(cd app && npx vitest run --reporter=default --reporter=junit --outputFile.junit="../$RESULTS/unit.xml")
+(cd app && npx vitest run --reporter=default --reporter=junit --outputFile.junit="$RESULTS/unit.xml")
 
 echo "== browser journeys (Chromium)"
 (cd app && npx vitest run --config e2e/vitest.config.ts --reporter=default --reporter=junit \
-  --outputFile.junit="../$RESULTS/e2e.xml")
+  --outputFile.junit="$RESULTS/e2e.xml")
 
 exec node scripts/summarise-tests.mjs "$RESULTS" engine wasm unit e2e

@@ -9,12 +9,19 @@ interface Props {
   lienConditions: string;
 }
 
-/** Article numbers present in the catalogue: 1, 2, … up to the first missing one. */
-function articleNumbers(): number[] {
-  const numbers: number[] = [];
-  for (let n = 1; traduire(`cgv.art.${n}.titre`) !== `cgv.art.${n}.titre`; n += 1) numbers.push(n);
-  return numbers;
-}
+/** The articles of the terms in force, in their numbered order. */
+const ARTICLES = [
+  'objet',
+  'pratique',
+  'medical',
+  'donnees',
+  'coffre',
+  'responsabilite',
+  'propriete',
+  'assistance',
+  'evolution',
+  'droit',
+] as const;
 
 function Summary({ onLire, lienConditions }: { onLire: () => void; lienConditions: string }) {
   return (
@@ -45,10 +52,10 @@ function Summary({ onLire, lienConditions }: { onLire: () => void; lienCondition
 function FullText({ onRetour }: { onRetour: () => void }) {
   return (
     <>
-      {articleNumbers().map((n) => (
-        <section key={n}>
-          <h2>{`${n}. ${traduire(`cgv.art.${n}.titre`)}`}</h2>
-          <p>{traduire(`cgv.art.${n}.texte`)}</p>
+      {ARTICLES.map((article, index) => (
+        <section key={article}>
+          <h2>{`${index + 1}. ${traduire(`cgv.art.${article}.titre`)}`}</h2>
+          <p>{traduire(`cgv.art.${article}.texte`)}</p>
         </section>
       ))}
       <button type="button" className="bouton" onClick={onRetour}>

@@ -19,9 +19,9 @@ struct DecimalDigits {
 // `digits` (significant digits, at least one) and a decimal exponent as
 // "d.ddde±x" text, for strtod.
 std::string scientific(const std::string& digits, int exponent) {
-  std::string text = digits.substr(0, 1);
-  if (digits.size() > 1) text += "." + digits.substr(1);
-  return text + "e" + std::to_string(exponent);
+  std::string text(1, digits[0]);
+  if (digits.size() > 1) text.append(".").append(digits, 1);
+  return text.append("e").append(std::to_string(exponent));
 }
 
 // The shortest digit string that reads back as `value` (value > 0, finite).

@@ -2,6 +2,9 @@
 #include <map>
 #include <string>
 
+#include "document/cleanup.hpp"
+#include "document/describe_edge.hpp"
+#include "document/document.hpp"
 #include "i18n/catalogue.hpp"
 #include "i18n/collation.hpp"
 #include "seam/seam.hpp"
@@ -27,6 +30,31 @@ Langue langueArg(const Json& args, std::size_t index) {
   const auto langue = langueDepuisCle(cle);
   if (!langue) throw Refus("seam.langueInconnue", {{"langue", cle}});
   return *langue;
+}
+
+GenogramDocument documentArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
+  return documentFromJson(value);
+}
+
+Json edgesJson(const std::vector<Edge>& edges) {
+  Json out = Json::array();
+  for (const Edge& edge : edges) out.push_back(edge.toJson());
+  return out;
+}
+
+Json describeEdgeJson(const Json& args) {
+  const GenogramDocument document = documentArg(args, 0);
+  const std::string edgeId = textArg(args, 1);
+  for (const Edge& edge : document.edges) {
+    if (edge.id != edgeId) continue;
+    const EdgeDescription description = describeEdge(edge, document.nodes, document.edges);
+    Json out = description.toJson();
+    out["entete"] = relationHeaderText(description);
+    return out;
+  }
+  throw Refus("seam.lienInconnu", {{"id", edgeId}});
 }
 
 const std::map<std::string, Handler, std::less<>>& handlers() {
@@ -61,6 +89,20 @@ const std::map<std::string, Handler, std::less<>>& handlers() {
          const int indent = arg(a, 1).is_number_integer() ? arg(a, 1).get<int>() : 0;
          return Json(stringify(arg(a, 0), indent));
        }},
+      {"newRecordDocument", [](const Json&) { return documentToJson(newRecordDocument()); }},
+      {"relireDocument",
+       [](const Json& a) { return documentToJson(documentArg(a, 0)); }},
+      {"removeOrphanUnions",
+       [](const Json& a) {
+         GenogramDocument document = documentArg(a, 0);
+         removeOrphanUnions(document);
+         return documentToJson(document);
+       }},
+      {"reconcileCoupleFields",
+       [](const Json& a) { return reconcileCoupleFields(documentArg(a, 0).edges).toJson(); }},
+      {"applyCoupleFields",
+       [](const Json& a) { return edgesJson(applyCoupleFields(documentArg(a, 0).edges)); }},
+      {"describeEdge", describeEdgeJson},
   };
   return table;
 }

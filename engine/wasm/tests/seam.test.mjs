@@ -71,3 +71,61 @@ test('number and JSON text forms agree, including on random doubles', async () =
   assert.equal(text, JSON.stringify(document, null, 2));
   await compare(inLanguage('fr', [['stringify', [document, 2]], ['stringify', [values.slice(0, 50)]]]));
 });
+
+// A small family: Paul and Anne (union-3, divorce on the left half, separation
+// on the right) with their child Marc; an orphan union-9 with one partner and
+// no child; fields the engine does not know at every level.
+const person = (id, firstName, extra = {}) => ({
+  id,
+  type: 'genogram',
+  position: { x: 0, y: 0 },
+  selected: false,
+  data: { metadata: { identity: { firstName, lastName: 'Durand', gender: 'homme', couleurPerso: 'bleu' }, isPatient: id === 'patient', ...extra } },
+});
+const half = (id, source, handle, union, structuralType) => ({
+  id, source, sourceHandle: handle === 'union-left' ? 'right' : 'left', target: union, targetHandle: handle,
+  type: 'relation', data: structuralType === undefined ? {} : { structuralType, inconnu: [1, 2.5] },
+});
+const family = {
+  nodes: [
+    person('patient', 'Marc'),
+    person('node-2', 'Paul'),
+    person('node-4', 'Anne', { pinned: true }),
+    { id: 'union-3', type: 'union', position: { x: 12.5, y: 0.1 }, data: {}, draggable: true },
+    { id: 'union-9', type: 'union', position: { x: 0, y: 0 }, data: {} },
+    person('node-10', ''),
+  ],
+  edges: [
+    half('edge-5', 'node-2', 'union-left', 'union-3', 'divorce'),
+    half('edge-6', 'node-4', 'union-right', 'union-3', 'separation'),
+    { id: 'edge-7', source: 'union-3', sourceHandle: 'union-children', target: 'patient', targetHandle: 'top', type: 'relation', data: { structuralType: 'filiation' } },
+    half('edge-11', 'node-10', 'union-left', 'union-9', undefined),
+  ],
+  nextId: 12,
+};
+
+test('document calls agree and keep what they do not know', async () => {
+  const calls = [
+    ['newRecordDocument', []],
+    ['relireDocument', [family]],
+    ['removeOrphanUnions', [family]],
+    ['reconcileCoupleFields', [family]],
+    ['applyCoupleFields', [family]],
+    ['describeEdge', [family, 'edge-7']],
+    ['describeEdge', [family, 'edge-11']],
+    ['describeEdge', [family, 'edge-404']],
+  ];
+  await compare([...inLanguage('fr', calls), ...inLanguage('en', calls)]);
+
+  engine.appeler('setLanguage', JSON.stringify(['fr']));
+  const ok = (nom, ...args) => JSON.parse(engine.appeler(nom, JSON.stringify(args))).ok;
+  const pruned = ok('removeOrphanUnions', family);
+  assert.deepEqual(pruned.nodes.map((n) => n.id), ['patient', 'node-2', 'node-4', 'union-3', 'node-10']);
+  assert.deepEqual(pruned.edges.map((e) => e.id), ['edge-5', 'edge-6', 'edge-7']);
+  assert.equal(JSON.stringify(ok('relireDocument', family).nodes), JSON.stringify(family.nodes));
+  assert.deepEqual(ok('reconcileCoupleFields', family).desaccords, [
+    { unionId: 'union-3', champ: 'structuralType', gauche: 'divorce', droite: 'separation', retenu: 'separation', noeuds: ['union-3', 'node-2', 'node-4'] },
+  ]);
+  assert.deepEqual(ok('applyCoupleFields', family).slice(0, 2).map((e) => e.data.structuralType), ['separation', 'separation']);
+  assert.deepEqual(ok('describeEdge', family, 'edge-7'), { kind: 'filiation', people: ['Paul Durand', 'Anne Durand'], child: 'Marc Durand', entete: 'Paul Durand & Anne Durand → Marc Durand' });
+});

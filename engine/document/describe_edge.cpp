@@ -1,0 +1,134 @@
+#include "document/describe_edge.hpp"
+
+#include <cstdint>
+
+#include "i18n/catalogue.hpp"
+
+namespace zir {
+namespace {
+
+// White space as String.prototype.trim removes it.
+bool isJsSpace(std::uint32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// The code point starting at `at` and its length in bytes (a stray byte reads
+// as itself, one byte long).
+std::pair<std::uint32_t, std::size_t> decodeAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (at + length > text.size()) length = 1;
+  if (length == 1) return {lead, 1};
+  std::uint32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  }
+  return {c, length};
+}
+
+std::string trimJs(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const auto [c, length] = decodeAt(text, begin);
+    if (!isJsSpace(c)) break;
+    begin += length;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    const auto [c, length] = decodeAt(text, start);
+    if (start + length != end || !isJsSpace(c)) break;
+    end = start;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string personName(const Node& person) {
+  const Identity& identity = person.data.metadata.identity;
+  std::string name = trimJs(identity.firstName + " " + identity.lastName);
+  return name.empty() ? traduire("notation.sansNom") : name;
+}
+
+template <class Lookup>
+void addNameOf(std::vector<std::string>& people, const std::string& id, const Lookup& lookup) {
+  const Node* node = lookup(id);
+  if (node && node->isPerson()) people.push_back(personName(*node));
+}
+
+template <class Lookup, class Partners>
+EdgeDescription describe(const Edge& edge, const Lookup& lookup, const Partners& partners) {
+  EdgeDescription out;
+  if (isCoupleHalf(edge)) {
+    out.kind = "couple";
+    for (const std::string& partner : partners(edge.target)) addNameOf(out.people, partner, lookup);
+  } else if (isFiliation(edge)) {
+    out.kind = "filiation";
+    const Node* source = lookup(edge.source);
+    if (source && source->isUnion()) {
+      for (const std::string& partner : partners(source->id)) addNameOf(out.people, partner, lookup);
+    } else if (source && source->isPerson()) {
+      out.people.push_back(personName(*source));
+    }
+    const Node* child = lookup(edge.target);
+    if (child && child->isPerson()) out.child = personName(*child);
+  } else {
+    out.kind = "direct";
+    addNameOf(out.people, edge.source, lookup);
+    addNameOf(out.people, edge.target, lookup);
+  }
+  return out;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+Json EdgeDescription::toJson() const {
+  Json out = Json::object();
+  out["kind"] = kind;
+  out["people"] = people;
+  if (child) out["child"] = *child;
+  return out;
+}
+
+EdgeDescription describeEdge(const Edge& edge, const std::vector<Node>& nodes,
+                             const std::vector<Edge>& edges) {
+  auto lookup = [&](const std::string& id) -> const Node* {
+    for (const Node& node : nodes) {
+      if (node.id == id) return &node;
+    }
+    return nullptr;
+  };
+  auto partners = [&](const std::string& unionId) { return unionPartners(unionId, edges); };
+  return describe(edge, lookup, partners);
+}
+
+EdgeDescription describeEdge(const Edge& edge, const DocumentIndex& index) {
+  auto lookup = [&](const std::string& id) { return index.node(id); };
+  auto partners = [&](const std::string& unionId) { return unionPartners(unionId, index); };
+  return describe(edge, lookup, partners);
+}
+
+std::string relationHeaderText(const EdgeDescription& description) {
+  if (description.kind == "filiation") {
+    std::string out = join(description.people, " & ");
+    if (description.child) {
+      out += out.empty() ? "→ " : " → ";
+      out += *description.child;
+    }
+    return out;
+  }
+  return join(description.people, description.people.size() == 2 ? " — " : ", ");
+}
+
+}  // namespace zir
