@@ -1,0 +1,25 @@
+#pragma once
+// Building blocks for the seam's call tables: each area of the engine lists
+// its calls in its own file (seam/<area>_calls.cpp) and dispatch.cpp merges them.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "seam/seam.hpp"
+
+namespace zir::seam {
+
+using Handler = std::function<Json(const Json& args)>;
+using CallTable = std::map<std::string, Handler, std::less<>>;
+
+// The argument at `index`, or null when the call gave fewer.
+const Json& arg(const Json& args, std::size_t index);
+// The argument at `index` as text; refused when it is not text.
+std::string textArg(const Json& args, std::size_t index);
+
+void addI18nCalls(CallTable& table);
+void addDocumentCalls(CallTable& table);
+
+}  // namespace zir::seam

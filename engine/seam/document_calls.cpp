@@ -1,0 +1,51 @@
+#include "document/cleanup.hpp"
+#include "document/describe_edge.hpp"
+#include "document/document.hpp"
+#include "seam/calls.hpp"
+
+namespace zir::seam {
+namespace {
+
+GenogramDocument documentArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
+  return documentFromJson(value);
+}
+
+Json edgesJson(const std::vector<Edge>& edges) {
+  Json out = Json::array();
+  for (const Edge& edge : edges) out.push_back(edge.toJson());
+  return out;
+}
+
+Json describeEdgeJson(const Json& args) {
+  const GenogramDocument document = documentArg(args, 0);
+  const std::string edgeId = textArg(args, 1);
+  for (const Edge& edge : document.edges) {
+    if (edge.id != edgeId) continue;
+    const EdgeDescription description = describeEdge(edge, document.nodes, document.edges);
+    Json out = description.toJson();
+    out["entete"] = relationHeaderText(description);
+    return out;
+  }
+  throw Refus("seam.lienInconnu", {{"id", edgeId}});
+}
+
+}  // namespace
+
+void addDocumentCalls(CallTable& table) {
+  table["newRecordDocument"] = [](const Json&) { return documentToJson(newRecordDocument()); };
+  table["relireDocument"] = [](const Json& a) { return documentToJson(documentArg(a, 0)); };
+  table["removeOrphanUnions"] = [](const Json& a) {
+    GenogramDocument document = documentArg(a, 0);
+    removeOrphanUnions(document);
+    return documentToJson(document);
+  };
+  table["reconcileCoupleFields"] = [](const Json& a) {
+    return reconcileCoupleFields(documentArg(a, 0).edges).toJson();
+  };
+  table["applyCoupleFields"] = [](const Json& a) { return edgesJson(applyCoupleFields(documentArg(a, 0).edges)); };
+  table["describeEdge"] = describeEdgeJson;
+}
+
+}  // namespace zir::seam
