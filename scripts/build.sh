@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine natively (library, tests, CLI, benchmarks) and as
-# WebAssembly, then the front end that embeds the WebAssembly module.
+# WebAssembly, then the front end that embeds the WebAssembly module, then the
+# desktop shell that embeds the built front end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs
@@ -18,3 +19,7 @@ cp build/wasm/engine/ziridarivo-engine.mjs build/wasm/engine/ziridarivo-engine.w
 
 echo "== front end"
 (cd app && npx tsc --noEmit -p . && npx vite build --logLevel warn)
+
+echo "== desktop shell"
+cmake -S shell -B build/shell -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/shell -j"$JOBS"

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/native/shell/ziridarivo ]; then
-  exec build/native/shell/ziridarivo
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/bin/ziridarivo ]; then
+  exec build/bin/ziridarivo
 fi
 PORT="${ZIRIDARIVO_PORT:-4173}"
 echo "Ziridarivo is served at http://127.0.0.1:${PORT}/ (Ctrl+C to stop)"

@@ -21,4 +21,11 @@ echo "== browser journeys (Chromium)"
 (cd app && npx vitest run --config e2e/vitest.config.ts --reporter=default --reporter=junit \
   --outputFile.junit="$RESULTS/e2e.xml")
 
-exec node scripts/summarise-tests.mjs "$RESULTS" engine wasm unit e2e
+echo "== desktop shell (GoogleTest)"
+(cd build/shell && ctest --output-on-failure --output-junit "$PWD/../test-results/shell.xml" -j"$(nproc)")
+
+echo "== desktop shell under Xvfb (WebKitWebDriver)"
+node --test --test-reporter=spec --test-reporter-destination=stdout \
+  --test-reporter=junit --test-reporter-destination="$RESULTS/shell-e2e.xml" shell/tests/e2e/shell.test.mjs
+
+exec node scripts/summarise-tests.mjs "$RESULTS" engine wasm unit e2e shell shell-e2e

@@ -1,7 +1,9 @@
-// Whether the page runs inside the native desktop shell.
+// Whether the page runs inside the native desktop shell, and the services the
+// shell adds to what a web page can do.
+import * as natif from './nativeBridge';
+import { BRIDGE_NAME } from './nativeBridge';
 
-/** Name under which the shell exposes its bridge object in the page. */
-export const BRIDGE_NAME = '__ziridarivoNatif';
+export { BRIDGE_NAME };
 
 /** The shell serves the front end from this URL scheme. */
 export const SHELL_SCHEME = 'ziridarivo:';
@@ -10,4 +12,59 @@ export function isDesktopShell(): boolean {
   if (typeof window === 'undefined') return false;
   const bridge = (window as unknown as Record<string, unknown>)[BRIDGE_NAME];
   return (typeof bridge === 'object' && bridge !== null) || window.location.protocol === SHELL_SCHEME;
+}
+
+/** The native folder dialog (folders only, one choice); null when cancelled. */
+export function chooseFolderDialog(): Promise<string | null> {
+  return natif.dialogueDossier();
+}
+
+/**
+ * The native save dialog proposing `defaultName`, with one filter for `.json`
+ * named `filterName` (the page's translation of `natif.filtre`), then the text
+ * written at the chosen path. False when the user cancels (nothing written); a
+ * failed write rejects with the system's message.
+ */
+export async function saveFileWithDialog(defaultName: string, text: string, filterName: string): Promise<boolean> {
+  const chemin = await natif.dialogueEnregistrer(defaultName, filterName);
+  if (chemin === null) return false;
+  await natif.ecrireFichierTexte(chemin, text);
+  return true;
+}
+
+/** `folder` and `name` joined in the platform's form. */
+export function joinPath(folder: string, name: string): Promise<string> {
+  return natif.joindreChemin(folder, name);
+}
+
+export function pathExists(path: string): Promise<boolean> {
+  return natif.cheminExiste(path);
+}
+
+/** Writes `text` as the whole content of `name` in `folder`. */
+export async function writeFileInFolder(folder: string, name: string, text: string): Promise<void> {
+  await natif.ecrireFichierTexte(await natif.joindreChemin(folder, name), text);
+}
+
+/**
+ * Asks a yes/no question and resolves with the answer once the user has given
+ * it: a native dialog in the shell, the page's own blocking dialog elsewhere.
+ */
+export function confirmDialog(text: string): Promise<boolean> {
+  if (isDesktopShell()) return natif.dialogueConfirmation(text);
+  return Promise.resolve(window.confirm(text));
+}
+
+/** Shows `text` in full with a single button; resolves once it is closed. */
+export function messageDialog(text: string): Promise<void> {
+  if (isDesktopShell()) return natif.dialogueMessage(text);
+  window.alert(text);
+  return Promise.resolve();
+}
+
+/** Opens the print panel for the page (its print style rules apply). */
+export function printPage(): Promise<void> {
+  if (isDesktopShell()) return natif.imprimer();
+  window.print();
+  return Promise.resolve();
 }

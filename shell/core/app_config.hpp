@@ -1,0 +1,43 @@
+// The product's fixed settings: identity, window, content policy and the
+// origin the front end is served from.
+#pragma once
+
+#include <string>
+
+namespace zir::shell {
+
+struct WindowConfig {
+  std::string label;
+  std::string title;
+  int width = 0;
+  int height = 0;
+  int minWidth = 0;
+  int minHeight = 0;
+};
+
+struct AppConfig {
+  std::string productName;
+  std::string version;
+  std::string identifier;
+  std::string description;
+  WindowConfig window;
+  std::string contentSecurityPolicy;
+  // The front end is served from `<scheme>://<host>/`.
+  std::string scheme;
+  std::string host;
+  std::string startPage;
+  // Where the built front end sits among the embedded resources.
+  std::string resourcePrefix;
+  // Folder name under the user's data and cache homes (web storage lives there).
+  std::string dataFolderName;
+
+  std::string origin() const { return scheme + "://" + host; }
+  std::string startUrl() const { return origin() + "/" + startPage; }
+};
+
+AppConfig productConfig();
+
+// Throws std::runtime_error naming the first setting that cannot work.
+void checkConfig(const AppConfig& config);
+
+}  // namespace zir::shell

@@ -1,0 +1,179 @@
+#include "core/bridge.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+
+#include "temp_folder.hpp"
+
+namespace zir::shell {
+namespace {
+
+using nlohmann::json;
+using testing::readFile;
+using testing::TempFolder;
+
+// Records each service call and keeps its answer callback so a test decides
+// when (and how) the "user" answers.
+class FakeServices final : public NativeServices {
+ public:
+  void chooseFolder(PathAnswer answer) override {
+    calls.push_back("dossier");
+    pathAnswer = std::move(answer);
+  }
+  void chooseSaveFile(const SaveDialogRequest& request, PathAnswer answer) override {
+    calls.push_back("enregistrer");
+    saveRequest = request;
+    pathAnswer = std::move(answer);
+  }
+  void showMessage(const std::string& text, std::function<void()> closed) override {
+    calls.push_back("message:" + text);
+    closeMessage = std::move(closed);
+  }
+  void askConfirmation(const std::string& text, std::function<void(bool)> answer) override {
+    calls.push_back("confirmation:" + text);
+    confirmationAnswer = std::move(answer);
+  }
+  void printPage(std::function<void()> done) override {
+    calls.push_back("imprimer");
+    done();
+  }
+
+  std::vector<std::string> calls;
+  SaveDialogRequest saveRequest;
+  PathAnswer pathAnswer;
+  std::function<void()> closeMessage;
+  std::function<void(bool)> confirmationAnswer;
+};
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  // Sends a request and collects every reply it produces.
+  std::vector<BridgeReply>& send(const json& request) { return send(request.dump()); }
+  std::vector<BridgeReply>& send(const std::string& text) {
+    replies.clear();
+    bridge.handle(text, [this](BridgeReply reply) { replies.push_back(std::move(reply)); });
+    return replies;
+  }
+  static json call(const std::string& command, json args) {
+    return {{"commande", command}, {"arguments", std::move(args)}};
+  }
+
+  FakeServices services;
+  Bridge bridge{services};
+  std::vector<BridgeReply> replies;
+  TempFolder tmp;
+};
+
+TEST_F(BridgeTest, RefusesWhatIsNotAnAllowedCallWithWellFormedArguments) {
+  const std::string target = tmp / "out.json";
+  const struct {
+    std::string request;
+    std::string error;
+  } cases[] = {
+      {"not json", "malformed bridge request"},
+      {"[]", "malformed bridge request"},
+      {R"({"arguments":{}})", "malformed bridge request"},
+      {R"({"commande":7})", "malformed bridge request"},
+      {call("chemin_existe", "/tmp").dump(), "\"arguments\" of `chemin_existe` is not an object"},
+      {call("supprimer_fichier", {{"chemin", target}}).dump(), "native command `supprimer_fichier` is not allowed"},
+      {call("__proto__", json::object()).dump(), "is not allowed"},
+      {call("chemin_existe", json::object()).dump(), "argument `chemin` of `chemin_existe`: missing or not a text"},
+      {call("chemin_existe", {{"chemin", 42}}).dump(), "missing or not a text"},
+      {call("chemin_existe", {{"chemin", "dossier/out.json"}}).dump(), "must be an absolute path"},
+      {call("ecrire_fichier_texte", {{"chemin", target}}).dump(), "argument `contenu`"},
+      {call("ecrire_fichier_texte", {{"chemin", target}, {"contenu", nullptr}}).dump(), "argument `contenu`"},
+      {call("ecrire_fichier_texte", {{"chemin", target}, {"contenu", json::array({"a"})}}).dump(), "argument `contenu`"},
+      {call("ecrire_fichier_texte", {{"chemin", "out.json"}, {"contenu", "x"}}).dump(), "must be an absolute path"},
+      {call("ecrire_fichier_texte", {{"chemin", target + std::string(1, '\0') + ".txt"}, {"contenu", "x"}}).dump(),
+       "must not contain a NUL character"},
+      {call("joindre_chemin", {{"dossier", tmp.path().string()}, {"nom", "../out.json"}}).dump(),
+       "must be a single file name"},
+      {call("joindre_chemin", {{"dossier", tmp.path().string()}, {"nom", ".."}}).dump(), "must be a single file name"},
+      {call("joindre_chemin", {{"dossier", "relatif"}, {"nom", "out.json"}}).dump(), "must be an absolute path"},
+      {call("dialogue_enregistrer", {{"nomParDefaut", "a.json"}}).dump(), "argument `filtre`"},
+      {call("dialogue_confirmation", {{"texte", true}}).dump(), "argument `texte`"},
+      {call("liberer_ressource", {{"rid", -1}}).dump(), "not a non-negative integer"},
+      {call("liberer_ressource", {{"rid", "1"}}).dump(), "not a non-negative integer"},
+      {call("liberer_ressource", {{"rid", 3}}).dump(), "no resource with number 3"},
+      {call("maj_verifier", json::object()).dump(), "not available in this version"},
+  };
+  for (const auto& c : cases) {
+    const auto& answer = send(c.request);
+    ASSERT_EQ(answer.size(), 1u) << c.request;
+    EXPECT_FALSE(answer[0].ok) << c.request;
+    EXPECT_NE(answer[0].text.find(c.error), std::string::npos) << c.request << " gave " << answer[0].text;
+  }
+  EXPECT_TRUE(services.calls.empty());
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(BridgeTest, AnswersTheFileCommands) {
+  const std::string target = tmp / "sauvegarde.json";
+  const struct {
+    json request;
+    bool ok;
+    std::string text;
+  } steps[] = {
+      {call("chemin_existe", {{"chemin", target}}), true, "false"},
+      {call("ecrire_fichier_texte", {{"chemin", target}, {"contenu", "{\"v\":1}"}}), true, "null"},
+      {call("chemin_existe", {{"chemin", target}}), true, "true"},
+      {call("chemin_existe", {{"chemin", tmp.path().string()}}), true, "true"},
+      {call("ecrire_fichier_texte", {{"chemin", tmp / "absent/x.json"}, {"contenu", ""}}), false,
+       std::strerror(ENOENT)},
+      {call("joindre_chemin", {{"dossier", tmp.path().string()}, {"nom", "sauvegarde.json"}}), true,
+       json(target).dump()},
+  };
+  for (const auto& step : steps) {
+    const auto& answer = send(step.request);
+    ASSERT_EQ(answer.size(), 1u) << step.request;
+    EXPECT_EQ(answer[0].ok, step.ok) << step.request;
+    EXPECT_EQ(answer[0].text, step.text) << step.request;
+  }
+  EXPECT_EQ(readFile(target), "{\"v\":1}");
+  // Extra arguments are ignored, not refused.
+  EXPECT_TRUE(send(call("chemin_existe", {{"chemin", target}, {"autre", 1}}))[0].ok);
+}
+
+TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {
+  send(call("dialogue_enregistrer", {{"nomParDefaut", "genogramme-2026-03-01.json"}, {"filtre", "Ziridarivo (sauvegarde)"}}));
+  EXPECT_TRUE(replies.empty());
+  EXPECT_EQ(services.saveRequest.defaultName, "genogramme-2026-03-01.json");
+  EXPECT_EQ(services.saveRequest.filterName, "Ziridarivo (sauvegarde)");
+  EXPECT_EQ(services.saveRequest.extensions, std::vector<std::string>{"json"});
+  services.pathAnswer(std::nullopt);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].text, "null");  // cancelled: an answer, not a failure
+
+  auto& folder = send(call("dialogue_dossier", json::object()));
+  services.pathAnswer("/home/ana/Sauvegardes");
+  EXPECT_EQ(folder.at(0).text, "\"/home/ana/Sauvegardes\"");
+
+  // Linux file names are bytes: one that is not UTF-8 is refused, not garbled.
+  auto& latin1 = send(call("dialogue_dossier", json::object()));
+  services.pathAnswer("/home/ana/D\xe9p\xf4t");
+  EXPECT_FALSE(latin1.at(0).ok);
+  EXPECT_EQ(latin1.at(0).text, "the answer is not valid UTF-8 text");
+
+  for (const bool yes : {true, false}) {
+    auto& confirmation = send(call("dialogue_confirmation", {{"texte", "Supprimer ce dossier ?"}}));
+    EXPECT_TRUE(confirmation.empty());
+    services.confirmationAnswer(yes);
+    ASSERT_EQ(confirmation.size(), 1u);
+    EXPECT_EQ(confirmation[0].text, yes ? "true" : "false");
+  }
+
+  auto& message = send(call("dialogue_message", {{"texte", "Sauvegarde terminée."}}));
+  EXPECT_TRUE(message.empty());
+  services.closeMessage();
+  EXPECT_EQ(message.size(), 1u);
+
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"enregistrer", "dossier", "dossier",
+                                                       "confirmation:Supprimer ce dossier ?",
+                                                       "confirmation:Supprimer ce dossier ?",
+                                                       "message:Sauvegarde terminée."}));
+}
+
+}  // namespace
+}  // namespace zir::shell

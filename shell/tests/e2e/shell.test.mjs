@@ -1,0 +1,297 @@
+// The real shell binary under Xvfb, driven through its own bridge.
+import assert from 'node:assert/strict';
+import { execFile, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { once } from 'node:events';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
+
+import { openShell, startDriver, startXvfb } from './webdriver.mjs';
+
+const ROOT = resolve(import.meta.dirname, '../../..');
+const BINARY = join(ROOT, 'build/bin/ziridarivo');
+const SCREENSHOT = join(ROOT, 'build/screenshots/shell.png');
+async function waitUntil(condition, what, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await condition())) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const POLICY =
+  "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; " +
+  "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'";
+
+describe('desktop shell', () => {
+  let xvfb;
+  let driver;
+  let shell;
+  let home;
+  let files;
+  let otherOrigin;
+  let env;
+  const otherOriginHits = [];
+
+  before(async () => {
+    home = mkdtempSync(join(tmpdir(), 'zir-shell-home-'));
+    files = mkdtempSync(join(tmpdir(), 'zir-shell-files-'));
+    xvfb = await startXvfb();
+    // A private data home: the test's web storage stays apart from the user's.
+    env = {
+      ...process.env,
+      DISPLAY: xvfb.display,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CACHE_HOME: join(home, 'cache'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+      NO_AT_BRIDGE: '1',
+      // The system's error texts are asserted in English.
+      LC_ALL: 'C.UTF-8',
+      // The page's process outlives the closed window by a moment; without a
+      // shader cache it writes nothing into the home removed afterwards.
+      MESA_SHADER_CACHE_DISABLE: 'true',
+      // No session bus here: keep the file chooser's settings in memory.
+      GSETTINGS_BACKEND: 'memory',
+    };
+    driver = await startDriver(env);
+    otherOrigin = createServer((request, response) => {
+      otherOriginHits.push(request.url);
+      response.setHeader('access-control-allow-origin', '*');
+      response.end('secret');
+    }).listen(0, '127.0.0.1');
+    await once(otherOrigin, 'listening');
+    shell = await openShell(driver.base, BINARY);
+  });
+
+  after(async () => {
+    await shell?.close().catch(() => {});
+    driver?.stop();
+    xvfb?.stop();
+    otherOrigin?.close();
+    // The web view's helper processes may still be writing their caches.
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    rmSync(files, { recursive: true, force: true });
+  });
+
+  test('shows the embedded front end from its own origin, under the policy', async () => {
+    assert.equal(await shell.url(), 'ziridarivo://main/index.html');
+    // The first screen appears only once the engine's module has been compiled.
+    await shell.waitFor(() => document.querySelector('#root button') !== null, 'the first screen');
+    const page = await shell.run(async () => {
+      const response = await fetch('index.html');
+      // The engine's glue falls back to a slower path when streaming
+      // compilation is refused, so check the module's answer directly.
+      const script = await (await fetch(document.querySelector('script[type=module]').src)).text();
+      const wasm = `assets/${script.match(/ziridarivo-engine-[\w-]+\.wasm/)[0]}`;
+      const wasmResponse = await fetch(wasm);
+      const wasmType = wasmResponse.headers.get('content-type');
+      const streamed = (await WebAssembly.compileStreaming(wasmResponse)) instanceof WebAssembly.Module;
+      return {
+        secure: window.isSecureContext,
+        policy: response.headers.get('content-security-policy'),
+        wasm: [wasmType, streamed],
+        text: document.body.innerText,
+      };
+    });
+    assert.equal(page.error, undefined);
+    assert.equal(page.value.secure, true);
+    assert.equal(page.value.policy, POLICY);
+    assert.deepEqual(page.value.wasm, ['application/wasm', true]);
+    assert.doesNotMatch(page.value.text, /n'a pas pu être chargé/);
+
+    // The window paints a little after the page is ready: a blank capture is
+    // a few hundred bytes, the first screen tens of kilobytes.
+    mkdirSync(join(ROOT, 'build/screenshots'), { recursive: true });
+    for (let attempt = 0; attempt < 40; attempt += 1) {
+      await promisify(execFile)('import', ['-display', xvfb.display, '-window', 'root', SCREENSHOT]);
+      if (statSync(SCREENSHOT).size > 10_000) break;
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    assert.ok(statSync(SCREENSHOT).size > 10_000, 'the window shows the front end');
+  });
+
+  test('chemin_existe answers for folders, files and missing paths', async () => {
+    writeFileSync(join(files, 'present.json'), '{}');
+    const cases = [
+      [files, true],
+      [join(files, 'present.json'), true],
+      [join(files, 'absent.json'), false],
+      [join(files, 'present.json', 'inside'), false],
+    ];
+    for (const [chemin, expected] of cases) {
+      assert.deepEqual(await shell.invoke('chemin_existe', { chemin }), { value: expected }, chemin);
+    }
+  });
+
+  test('ecrire_fichier_texte replaces the whole file, and a failure carries the system message', async () => {
+    const chemin = join(files, 'sauvegarde.json');
+    const contents = ['{"dossiers":["Élodie — 家族"],"remplissage":"' + 'x'.repeat(200_000) + '"}', '{}', ''];
+    for (const contenu of contents) {
+      assert.deepEqual(await shell.invoke('ecrire_fichier_texte', { chemin, contenu }), { value: null });
+      assert.equal(readFileSync(chemin, 'utf8'), contenu);
+    }
+    assert.deepEqual(
+      await shell.invoke('ecrire_fichier_texte', { chemin: join(files, 'absent', 'x.json'), contenu: 'x' }),
+      { error: 'No such file or directory' },
+    );
+  });
+
+  test('refuses unknown commands and malformed arguments, writing nothing', async () => {
+    const target = join(files, 'refused.json');
+    const cases = [
+      ['supprimer_dossier', { chemin: target }, /`supprimer_dossier` is not allowed/],
+      ['ecrire_fichier_texte', { chemin: target }, /argument `contenu`.*missing or not a text/],
+      ['ecrire_fichier_texte', { chemin: target, contenu: 12 }, /argument `contenu`.*missing or not a text/],
+      ['ecrire_fichier_texte', { chemin: 'refused.json', contenu: 'x' }, /must be an absolute path/],
+      ['chemin_existe', { chemin: null }, /argument `chemin`.*missing or not a text/],
+      ['maj_verifier', {}, /not available in this version/],
+    ];
+    for (const [commande, args, error] of cases) {
+      const answer = await shell.invoke(commande, args);
+      assert.match(answer.error ?? '(resolved)', error, commande);
+    }
+    // The message port itself checks its input too.
+    const raw = await shell.run(() => window.webkit.messageHandlers.ziridarivo.postMessage({ commande: 'chemin_existe' }));
+    assert.match(raw.error, /malformed bridge request/);
+    assert.equal(spawnSync('test', ['-e', target]).status, 1);
+  });
+
+  test('dialogs answer only once the user has, through native windows', async () => {
+    // The user is played by key presses sent to the X server. There is no
+    // window manager: the test gives the dialog the keyboard focus itself.
+    const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 5000 });
+    const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
+    const ask = async (commande, args, keys) => {
+      const before = new Set(visibleWindows());
+      await shell.run((c, a) => {
+        window.__reponse = 'en attente';
+        window.__ziridarivoNatif.invoke(c, a).then(
+          (value) => (window.__reponse = value),
+          (error) => (window.__reponse = `refus: ${error.message}`),
+        );
+      }, commande, args);
+      await waitUntil(() => {
+        const dialog = visibleWindows().find((id) => id && !before.has(id));
+        return dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0;
+      }, `the dialog of ${commande}`);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.deepEqual(await shell.run(() => window.__reponse), { value: 'en attente' }, commande);
+      for (const key of keys) xdotool(...key);
+      await waitUntil(async () => (await shell.run(() => window.__reponse)).value !== 'en attente', commande);
+      return (await shell.run(() => window.__reponse)).value;
+    };
+    const chosen = join(files, 'choisi.json');
+    const cases = [
+      ['dialogue_confirmation', { texte: 'Supprimer ce dossier ?' }, [['key', 'alt+y']], true],
+      // The default answer is no: Enter alone does not confirm.
+      ['dialogue_confirmation', { texte: 'Supprimer ce dossier ?' }, [['key', 'Return']], false],
+      ['dialogue_confirmation', { texte: 'Supprimer ce dossier ?' }, [['key', 'Escape']], false],
+      ['dialogue_message', { texte: 'Sauvegarde terminée.' }, [['key', 'Return']], null],
+      ['dialogue_enregistrer', { nomParDefaut: 'g.json', filtre: 'Ziridarivo (sauvegarde)' }, [['key', 'Escape']], null],
+      [
+        'dialogue_enregistrer',
+        { nomParDefaut: 'g.json', filtre: 'Ziridarivo (sauvegarde)' },
+        [['key', 'ctrl+a'], ['type', chosen], ['key', 'Return']],
+        chosen,
+      ],
+      ['dialogue_dossier', {}, [['key', 'Escape']], null],
+      ['imprimer', {}, [['key', 'Escape']], null],
+    ];
+    for (const [commande, args, keys, expected] of cases) {
+      assert.deepEqual(await ask(commande, args, keys), expected, `${commande} ${JSON.stringify(keys)}`);
+    }
+    assert.equal(spawnSync('test', ['-e', chosen]).status, 1, 'choosing a path writes nothing by itself');
+  });
+
+  test('Web Crypto works in the shell origin', async () => {
+    const answer = await shell.run(async () => {
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode('abc')));
+      const key = await crypto.subtle.generateKey({ name: 'AES-GCM', length: 256 }, false, ['encrypt', 'decrypt']);
+      const iv = crypto.getRandomValues(new Uint8Array(12));
+      const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, new TextEncoder().encode('dossier'));
+      const opened = await crypto.subtle.decrypt({ name: 'AES-GCM', iv }, key, sealed);
+      return [Array.from(digest.slice(0, 4)), new TextDecoder().decode(opened)];
+    });
+    assert.deepEqual(answer.value, [[0xba, 0x78, 0x16, 0xbf], 'dossier']);
+  });
+
+  test('the policy blocks requests to another origin and eval', async () => {
+    const { port } = otherOrigin.address();
+    const answer = await shell.run(async (url) => {
+      const outcome = [];
+      try {
+        await fetch(url);
+        outcome.push('fetched');
+      } catch (error) {
+        outcome.push(`fetch refused: ${error.name}`);
+      }
+      try {
+        eval('1 + 1');
+        outcome.push('eval ran');
+      } catch (error) {
+        outcome.push(`eval refused: ${error.name}`);
+      }
+      return outcome;
+    }, `http://127.0.0.1:${port}/records`);
+    assert.deepEqual(answer.value, ['fetch refused: TypeError', 'eval refused: EvalError']);
+    assert.deepEqual(otherOriginHits, []);
+  });
+
+  test('IndexedDB and Web Storage survive a restart of the shell', async () => {
+    const stored = await shell.run(async () => {
+      const db = await new Promise((resolve, reject) => {
+        const request = indexedDB.open('zir-e2e-persistance', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('patients');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      await new Promise((resolve, reject) => {
+        const transaction = db.transaction('patients', 'readwrite');
+        transaction.objectStore('patients').put({ nom: 'Dossier test' }, 'p-1');
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+      });
+      db.close();
+      localStorage.setItem('zir-e2e', 'gardé');
+      return true;
+    });
+    assert.deepEqual(stored, { value: true });
+
+    await shell.close();
+    shell = await openShell(driver.base, BINARY);
+    await shell.waitFor(() => document.readyState === 'complete', 'the page after restart');
+    const restored = await shell.run(async () => {
+      const db = await new Promise((resolve, reject) => {
+        const request = indexedDB.open('zir-e2e-persistance', 1);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      const record = await new Promise((resolve, reject) => {
+        const request = db.transaction('patients').objectStore('patients').get('p-1');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      db.close();
+      return [record, localStorage.getItem('zir-e2e')];
+    });
+    assert.deepEqual(restored.value, [{ nom: 'Dossier test' }, 'gardé']);
+  });
+});
+
+test('the command line refuses unknown options and needs a display', () => {
+  const env = { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '' };
+  const cases = [
+    [['--version'], 0, /^Ziridarivo 0\.11\.1\n$/, 'stdout'],
+    [['--remote'], 2, /unknown argument: --remote/, 'stderr'],
+    [[], 1, /cannot open the display/, 'stderr'],
+  ];
+  for (const [args, status, output, stream] of cases) {
+    const result = spawnSync(BINARY, args, { env, encoding: 'utf8', timeout: 20_000 });
+    assert.equal(result.status, status, args.join(' '));
+    assert.match(result[stream], output, args.join(' '));
+  }
+});

@@ -1,0 +1,89 @@
+// Drives the real shell binary through WebKit's WebDriver (Debian's
+// webkit2gtk-driver) on a private X server. The shell only accepts being
+// driven when started with --automation, which the session passes.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { createServer } from 'node:net';
+
+async function freePort() {
+  const server = createServer().listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  const { port } = server.address();
+  server.close();
+  await once(server, 'close');
+  return port;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** An X server on the first free display; `display` is its name (":N"). */
+export async function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x900x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'inherit', 'pipe'],
+  });
+  const [chunk] = await once(xvfb.stdio[3], 'data');
+  return { display: `:${String(chunk).trim()}`, stop: () => xvfb.kill() };
+}
+
+/** WebKitWebDriver with the given environment (the shell inherits it). */
+export async function startDriver(env) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  const base = `http://127.0.0.1:${port}`;
+  for (let attempt = 0; ; attempt += 1) {
+    try {
+      if ((await fetch(`${base}/status`)).ok) break;
+    } catch (error) {
+      if (attempt > 100) throw new Error(`WebKitWebDriver did not start: ${error}`);
+    }
+    await sleep(100);
+  }
+  return { base, stop: () => driver.kill() };
+}
+
+async function command(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`${method} ${path}: ${answer.value?.error}: ${answer.value?.message}`);
+  return answer.value;
+}
+
+/** A session opens a new shell process; closing it closes the window and the process. */
+export async function openShell(driverBase, binary) {
+  const { sessionId } = await command(driverBase, 'POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+  });
+  const path = `/session/${sessionId}`;
+  const shell = {
+    url: () => command(driverBase, 'GET', `${path}/url`),
+    close: () => command(driverBase, 'DELETE', path),
+    /**
+     * Runs `fn(...args)` in the page and gives `{ value }` or `{ error }` (the
+     * rejection's message), so that refusals can be asserted on.
+     */
+    async run(fn, ...args) {
+      const script = `const done = arguments[arguments.length - 1];
+        Promise.resolve().then(() => (${fn})(...Array.from(arguments).slice(0, -1)))
+          .then((value) => done({ value }), (error) => done({ error: String(error && error.message || error) }));`;
+      return command(driverBase, 'POST', `${path}/execute/async`, { script, args });
+    },
+    /** Calls a native command through the page's bridge object. */
+    invoke(commande, args) {
+      return shell.run((c, a) => window.__ziridarivoNatif.invoke(c, a), commande, args);
+    },
+    async waitFor(fn, what, timeoutMs = 15000) {
+      const deadline = Date.now() + timeoutMs;
+      for (;;) {
+        const { value } = await shell.run(fn);
+        if (value) return value;
+        if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+        await sleep(100);
+      }
+    },
+  };
+  return shell;
+}
