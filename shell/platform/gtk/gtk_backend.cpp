@@ -412,6 +412,11 @@ void Shell::openWindow() {
   gtk_window_set_role(GTK_WINDOW(window_), config.window.label.c_str());
   gtk_window_set_title(GTK_WINDOW(window_), config.window.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window_), config.window.width, config.window.height);
+  const std::string iconPath = config.resourcePrefix + "/icons/icon-256.png";
+  if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(iconPath.c_str(), nullptr)) {
+    gtk_window_set_icon(GTK_WINDOW(window_), icon);
+    g_object_unref(icon);
+  }
   // The view's size request is the window's minimum content size.
   gtk_widget_set_size_request(GTK_WIDGET(view_), config.window.minWidth, config.window.minHeight);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
