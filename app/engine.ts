@@ -60,6 +60,30 @@ export function traduireMessage(cle: string, parametres?: Record<string, unknown
   return engine().traduire(cle, parametres === undefined ? '' : JSON.stringify(parametres));
 }
 
+/** A genogram's content as the engine reads and writes it. */
+export interface GenogramDocument {
+  nodes: unknown[];
+  edges: unknown[];
+  nextId: number;
+}
+
+/** An approximate date as typed ("vers 1980", "12/05/1980"), once read. */
+export interface ApproxDate {
+  annee: number;
+  mois: number | null;
+  jour: number | null;
+  qualificatif: 'exact' | 'vers' | 'avant' | 'apres';
+  precision: 'annee' | 'mois' | 'jour';
+}
+
+/** Whether a record file's checksum matches its content. */
+export type ChecksumStatus = 'absent' | 'ok' | 'mismatch';
+
+/** Why a record file is refused: the catalogue key, its parameters and the sentence. */
+export interface RecordFileRefusal extends EngineRefusal {
+  texte: string;
+}
+
 export const moteur = {
   setLanguage: (langue: LangueCatalogue) => appeler<string>('setLanguage', langue),
   toPseudo: (texte: string) => appeler<string>('toPseudo', texte),
@@ -68,4 +92,25 @@ export const moteur = {
   compareText: (a: unknown, b: unknown, options?: { sensitivity?: string; numeric?: boolean }) =>
     appeler<number>('compareText', a, b, options ?? null),
   formatNumber: (value: number) => appeler<string>('formatNumber', value),
+
+  /** The document of a new record: its index patient alone. */
+  newRecordDocument: () => appeler<GenogramDocument>('newRecordDocument'),
+
+  parseApproxDate: (text: string) => appeler<ApproxDate | null>('parseApproxDate', text),
+  /** Whole years from the birth date to `reference` (to `today` when none); `today` is "YYYY-MM-DD". */
+  ageInYears: (birthDate: string, reference: string | null, manualAge: string, today: string) =>
+    appeler<number | null>('ageInYears', birthDate, reference, manualAge, today),
+
+  /** The text of a record file (keys in order, two-space indentation) stamped `exportedAt`. */
+  buildRecordFile: (
+    recordId: string,
+    identity: { firstName?: string; lastName?: string; birthDate?: string } | null,
+    document: GenogramDocument,
+    exportedAt: string,
+  ) => appeler<string>('buildRecordFile', recordId, identity, document, exportedAt),
+  checksumStatus: (file: unknown) => appeler<ChecksumStatus>('checksumStatus', file),
+  /** Why the parsed file is refused, or null when it is a valid record file. */
+  validateRecordFile: (file: unknown) => appeler<RecordFileRefusal | null>('validateRecordFile', file),
+  normalisePerson: (node: unknown) => appeler<unknown>('normalisePerson', node),
+  normaliseEdge: (edge: unknown) => appeler<unknown>('normaliseEdge', edge),
 };

@@ -2,7 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include "base/ecma_json.hpp"
+#include "bench/generator.hpp"
+#include "document/kinship.hpp"
 #include "i18n/catalogue.hpp"
+#include "layout/family_order.hpp"
+#include "layout/generations.hpp"
 
 namespace {
 
@@ -20,5 +24,38 @@ void BM_formatNumber(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_formatNumber);
+
+}  // namespace
+
+// ---- Generations and family order ------------------------------------------
+// Sized by person count (the generated genograms hold about 1.25 nodes per
+// person: one union node for every four persons); each run reports its node count.
+
+namespace {
+
+void BM_computeGenerations(benchmark::State& state) {
+  const zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zir::computeGenerations(doc.nodes, doc.edges, "patient"));
+  }
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+}
+BENCHMARK(BM_computeGenerations)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_ordonnerFamilles(benchmark::State& state) {
+  const zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  const zir::IdMap<int> generations = zir::computeGenerations(doc.nodes, doc.edges, "patient");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zir::ordonnerFamilles(doc.nodes, doc.edges, generations, "patient"));
+  }
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+}
+BENCHMARK(BM_ordonnerFamilles)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_markKinship(benchmark::State& state) {
+  const zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  for (auto _ : state) benchmark::DoNotOptimize(zir::markKinship(doc.edges, doc.nodes));
+}
+BENCHMARK(BM_markKinship)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

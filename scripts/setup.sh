@@ -9,7 +9,7 @@ APT_PACKAGES=(
   libgtest-dev libbenchmark-dev
   nlohmann-json3-dev libicu-dev
   emscripten
-  chromium xvfb imagemagick poppler-utils
+  chromium xvfb imagemagick poppler-utils fonts-noto-color-emoji
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xdotool
 )
 

@@ -43,4 +43,26 @@ export async function openApp(browser: Browser, options: PageOptions = {}): Prom
   return { context, page };
 }
 
+/** The storage modules as the harness page exposes them. */
+export interface Harness {
+  vault: typeof import('../storage/vault');
+  store: typeof import('../storage/recordStore');
+  engine: typeof import('../engine');
+}
+
+declare global {
+  interface Window {
+    harness: Harness;
+  }
+}
+
+/** A page in a new profile where `window.harness` calls the storage modules directly. */
+export async function openHarness(browser: Browser): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext({ locale: 'fr-FR' });
+  const page = await context.newPage();
+  await page.goto(`${inject('devUrl')}e2e/harness.html`);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+  return { context, page };
+}
+
 export const ACCEPTED_TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });

@@ -22,7 +22,7 @@ describe('first start', () => {
     await page.getByRole('checkbox').check();
     await accept.click();
 
-    await page.locator('[data-ecran="a-venir-coffre"]').waitFor();
+    await page.locator('[data-ecran="coffre"]').waitFor();
     const stored = await page.evaluate(() => localStorage.getItem('genogramme-cgv-acceptees'));
     expect(JSON.parse(stored!)).toMatchObject({ version: 2, le: expect.stringMatching(/^\d{4}-\d\d-\d\dT.*Z$/) });
     await context.close();
@@ -32,8 +32,8 @@ describe('first start', () => {
     ['version 1', JSON.stringify({ version: 1, le: '2025-01-01T00:00:00.000Z' }), 'cgv'],
     ['text that is not JSON', 'oui', 'cgv'],
     ['an empty object', '{}', 'cgv'],
-    ['version 2 written as text', '{"version":"2"}', 'a-venir-coffre'],
-    ['version 2', ACCEPTED_TERMS, 'a-venir-coffre'],
+    ['version 2 written as text', '{"version":"2"}', 'coffre'],
+    ['version 2', ACCEPTED_TERMS, 'coffre'],
   ])('a stored acceptance of %s shows the %s screen', async (_label, stored, screen) => {
     const { context, page } = await openApp(browser, { storage: { 'genogramme-cgv-acceptees': stored } });
     await page.locator(`[data-ecran="${screen}"]`).waitFor();
@@ -52,7 +52,7 @@ describe('first start', () => {
     await page.goto(appUrl());
     await page.getByRole('checkbox').check();
     await page.getByRole('button', { name: 'Accepter et ouvrir le logiciel' }).click();
-    await page.locator('[data-ecran="a-venir-coffre"]').waitFor();
+    await page.locator('[data-ecran="coffre"]').waitFor();
     await context.close();
   });
 });

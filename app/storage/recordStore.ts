@@ -1,65 +1,292 @@
-// The local database `genogramme-db`. Every operation opens the database,
-// uses one transaction and resolves only when that transaction has completed,
-// so a resolved write is on disk.
+// The records ("dossiers") and the settings, in the local database. Every
+// record goes through the vault on its way in (`sealRecord`) and out
+// (`openSealedRecord`); the store itself knows nothing of encryption.
+import { moteur } from '../engine';
+import { nowIso } from '../platform/clock';
+import { readStorage, removeStorage } from '../platform/webStorage';
+import { traduire } from '../ui/messages';
+import {
+  requestResult,
+  runRequest,
+  runTransaction,
+  STORE_PATIENTS,
+  STORE_SETTINGS,
+  STORE_STATE,
+} from './database';
+import { openSealedRecord, sealRecord } from './vault';
 
-export const DB_NAME = 'genogramme-db';
-export const DB_VERSION = 3;
-export const STORE_PATIENTS = 'patients';
-export const STORE_SETTINGS = 'settings';
-export const STORE_STATE = 'state';
+export { DB_NAME, DB_VERSION, openDatabase, STORE_PATIENTS, STORE_SETTINGS, STORE_STATE } from './database';
 
-function requestResult<T>(request: IDBRequest<T>): Promise<T> {
-  return new Promise((resolve, reject) => {
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
+/** Key of the single genogram kept by older versions, in the `state` store or in Web Storage. */
+export const LEGACY_KEY = 'genogram-app-data';
+
+export interface GenogramContent {
+  nodes: unknown[];
+  edges: unknown[];
+  nextId: number;
 }
 
-function transactionDone(tx: IDBTransaction): Promise<void> {
-  return new Promise((resolve, reject) => {
-    tx.oncomplete = () => resolve();
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error ?? new DOMException('Transaction aborted', 'AbortError'));
-  });
+export interface RecordIdentity {
+  firstName: string;
+  lastName: string;
+  birthDate: string;
 }
 
-export function openDatabase(): Promise<IDBDatabase> {
-  return new Promise((resolve, reject) => {
-    const request = indexedDB.open(DB_NAME, DB_VERSION);
-    request.onupgradeneeded = () => {
-      const db = request.result;
-      if (!db.objectStoreNames.contains(STORE_PATIENTS)) db.createObjectStore(STORE_PATIENTS, { keyPath: 'id' });
-      if (!db.objectStoreNames.contains(STORE_SETTINGS)) db.createObjectStore(STORE_SETTINGS);
-      if (!db.objectStoreNames.contains(STORE_STATE)) db.createObjectStore(STORE_STATE);
+export interface PatientRecord extends RecordIdentity, GenogramContent {
+  id: string;
+  createdAt: string;
+  updatedAt: string;
+  exemple?: boolean;
+  lastExportAt?: string;
+}
+
+export interface ReadableSummary extends RecordIdentity {
+  id: string;
+  createdAt: string;
+  updatedAt: string;
+  exemple: boolean;
+  illisible?: undefined;
+}
+
+export interface UnreadableSummary {
+  id: string;
+  illisible: true;
+  updatedAt: string;
+}
+
+export type RecordSummary = ReadableSummary | UnreadableSummary;
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** `patient-`, the time in milliseconds, `-` and up to six random base-36 characters. */
+export function newRecordId(nowMs: number = Date.now(), random: number = Math.random()): string {
+  return `patient-${nowMs}-${random.toString(36).split('.')[1]?.slice(0, 6) ?? ''}`;
+}
+
+function identityOf(fields: Partial<Record<keyof RecordIdentity, unknown>>): RecordIdentity {
+  const text = (value: unknown) => (typeof value === 'string' ? value : '');
+  return { firstName: text(fields.firstName), lastName: text(fields.lastName), birthDate: text(fields.birthDate) };
+}
+
+function patientIdentity(node: unknown): Record<string, unknown> | null {
+  if (!isObject(node) || !isObject(node.data) || !isObject(node.data.metadata)) return null;
+  const metadata = node.data.metadata;
+  return metadata.isPatient === true && isObject(metadata.identity) ? metadata.identity : null;
+}
+
+/** Nodes where every index patient carries `identity`; other nodes are the same objects. */
+export function withPatientIdentity(nodes: readonly unknown[], identity: RecordIdentity): unknown[] {
+  return nodes.map((node) => {
+    if (patientIdentity(node) === null) return node;
+    const n = node as { data: { metadata: { identity: object } } };
+    return {
+      ...n,
+      data: { ...n.data, metadata: { ...n.data.metadata, identity: { ...n.data.metadata.identity, ...identity } } },
     };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-    request.onblocked = () => reject(new DOMException('Database upgrade blocked by another window', 'AbortError'));
   });
 }
 
-async function withStore<T>(
-  storeName: string,
-  mode: IDBTransactionMode,
-  work: (store: IDBObjectStore) => IDBRequest<T>,
-): Promise<T> {
-  const db = await openDatabase();
+/** The list entry of an opened record: the index patient's values win when present. */
+export function summariseRecord(record: PatientRecord): ReadableSummary {
+  if (!isObject(record)) throw new TypeError('not a record');
+  const nodes: unknown[] = Array.isArray(record.nodes) ? record.nodes : [];
+  const identity = nodes.map(patientIdentity).find((found) => found !== null) ?? {};
+  const pick = (field: keyof RecordIdentity) => {
+    const value = identity[field] !== undefined ? identity[field] : record[field];
+    return typeof value === 'string' ? value : '';
+  };
+  return {
+    id: record.id,
+    firstName: pick('firstName'),
+    lastName: pick('lastName'),
+    birthDate: pick('birthDate'),
+    createdAt: record.createdAt,
+    updatedAt: record.updatedAt,
+    exemple: Boolean(record.exemple),
+  };
+}
+
+/** The entry of a stored value that could not be opened, or null when it has no id. */
+export function unreadableSummary(stored: unknown): UnreadableSummary | null {
+  if (!isObject(stored) || stored.id === undefined || stored.id === null) return null;
+  return {
+    id: String(stored.id),
+    illisible: true,
+    updatedAt: typeof stored.updatedAt === 'string' ? stored.updatedAt : '',
+  };
+}
+
+/** Most recently updated first; equal times keep their order (the sort is stable). */
+export function sortSummaries<T extends { updatedAt?: unknown }>(entries: readonly T[]): T[] {
+  const key = (entry: T) => (typeof entry.updatedAt === 'string' ? entry.updatedAt : '');
+  return [...entries].sort((a, b) => {
+    const ka = key(a);
+    const kb = key(b);
+    return ka < kb ? 1 : ka > kb ? -1 : 0;
+  });
+}
+
+// ---- Writes ---------------------------------------------------------------------
+
+async function putRecord(record: PatientRecord): Promise<PatientRecord> {
+  const stored = await sealRecord(record);
+  await runRequest(STORE_PATIENTS, 'readwrite', (s) => s.put(stored));
+  return record;
+}
+
+/**
+ * A new record for the given identity. Without `content` its genogram is the
+ * index patient alone, carrying that identity; a restored file hands its own
+ * content, stored as given in the same single write.
+ */
+export async function createRecord(
+  fields: Partial<RecordIdentity> = {},
+  content?: GenogramContent,
+): Promise<PatientRecord> {
+  const now = nowIso();
+  const identity = identityOf(fields);
+  let genogram = content;
+  if (genogram === undefined) {
+    const document = moteur.newRecordDocument();
+    genogram = { nodes: withPatientIdentity(document.nodes, identity), edges: document.edges, nextId: document.nextId };
+  }
+  return putRecord({ id: newRecordId(), ...identity, createdAt: now, updatedAt: now, ...genogram });
+}
+
+/** Stores `record` with a new `updatedAt` (every other field kept) and answers the stored copy. */
+export function updateRecord(record: PatientRecord): Promise<PatientRecord> {
+  return putRecord({ ...record, updatedAt: nowIso() });
+}
+
+export function duplicateRecord(
+  source: Partial<GenogramContent>,
+  fields: Partial<RecordIdentity> = {},
+): Promise<PatientRecord> {
+  const now = nowIso();
+  const identity = identityOf(fields);
+  return putRecord({
+    id: newRecordId(),
+    ...identity,
+    createdAt: now,
+    updatedAt: now,
+    nodes: withPatientIdentity(Array.isArray(source.nodes) ? source.nodes : [], identity),
+    edges: Array.isArray(source.edges) ? source.edges : [],
+    nextId: typeof source.nextId === 'number' ? source.nextId : 1,
+  });
+}
+
+export async function deleteRecord(id: string): Promise<void> {
+  await runRequest(STORE_PATIENTS, 'readwrite', (s) => s.delete(id));
+}
+
+// ---- Reads ----------------------------------------------------------------------
+
+export async function getRecord(id: string): Promise<PatientRecord | undefined> {
+  const stored = await runRequest(STORE_PATIENTS, 'readonly', (s) => s.get(id) as IDBRequest<unknown>);
+  if (stored === undefined) return undefined;
+  return (await openSealedRecord(stored)) as PatientRecord;
+}
+
+/** Every record, opened; fails as a whole when one cannot be opened. */
+export async function getAllRecords(): Promise<PatientRecord[]> {
+  const stored = await runRequest(STORE_PATIENTS, 'readonly', (s) => s.getAll());
+  return Promise.all(stored.map(async (value) => (await openSealedRecord(value)) as PatientRecord));
+}
+
+async function summaryOf(stored: unknown): Promise<RecordSummary | null> {
   try {
-    const tx = db.transaction(storeName, mode);
-    const done = transactionDone(tx);
-    const result = requestResult(work(tx.objectStore(storeName)));
-    await done;
-    return await result;
-  } finally {
-    db.close();
+    return summariseRecord((await openSealedRecord(stored)) as PatientRecord);
+  } catch {
+    return unreadableSummary(stored);
   }
 }
 
+/** Every record as a list entry, most recently updated first; unreadable ones are listed as such. */
+export async function listRecords(): Promise<RecordSummary[]> {
+  try {
+    await migrateLegacyGenogram();
+  } catch (error) {
+    // The legacy value stays where it is and the migration runs again next time.
+    console.error('Migration du génogramme hérité impossible :', error);
+  }
+  const stored = await runRequest(STORE_PATIENTS, 'readonly', (s) => s.getAll());
+  const entries = await Promise.all(stored.map(summaryOf));
+  return sortSummaries(entries.filter((entry): entry is RecordSummary => entry !== null));
+}
+
+// ---- Legacy migration -------------------------------------------------------------
+
+function readLegacyFromWebStorage(): unknown {
+  try {
+    const text = readStorage(LEGACY_KEY);
+    return text === null ? undefined : JSON.parse(text);
+  } catch (error) {
+    console.error('Erreur de migration depuis localStorage :', error);
+    return undefined;
+  }
+}
+
+let migration: Promise<void> | null = null;
+
+/**
+ * Moves the single genogram of older versions into a record of its own, once:
+ * it does nothing as soon as the store holds a record. Concurrent listings of
+ * this page share one run.
+ */
+export function migrateLegacyGenogram(): Promise<void> {
+  migration ??= runMigration().finally(() => {
+    migration = null;
+  });
+  return migration;
+}
+
+async function runMigration(): Promise<void> {
+  const found = await runTransaction([STORE_PATIENTS, STORE_STATE], 'readonly', async (tx) => {
+    const count = await requestResult(tx.objectStore(STORE_PATIENTS).count());
+    if (count > 0) return null;
+    return { fromState: await requestResult(tx.objectStore(STORE_STATE).get(LEGACY_KEY) as IDBRequest<unknown>) };
+  });
+  if (found === null) return;
+  const inState = found.fromState !== undefined;
+  const legacy = inState ? found.fromState : readLegacyFromWebStorage();
+  if (!isObject(legacy) || !Array.isArray(legacy.nodes) || legacy.nodes.length === 0) return;
+
+  const now = nowIso();
+  const record: PatientRecord = {
+    id: newRecordId(),
+    firstName: traduire('dossier.migre.prenom'),
+    lastName: traduire('dossier.migre.nom'),
+    birthDate: '',
+    createdAt: now,
+    updatedAt: now,
+    nodes: legacy.nodes,
+    edges: Array.isArray(legacy.edges) ? legacy.edges : [],
+    nextId: typeof legacy.nextId === 'number' ? legacy.nextId : 1,
+  };
+  const sealed = await sealRecord(record);
+  const written = await runTransaction([STORE_PATIENTS, STORE_STATE], 'readwrite', async (tx) => {
+    // Another window may have migrated meanwhile.
+    if ((await requestResult(tx.objectStore(STORE_PATIENTS).count())) > 0) return false;
+    tx.objectStore(STORE_PATIENTS).put(sealed);
+    if (inState) tx.objectStore(STORE_STATE).delete(LEGACY_KEY);
+    return true;
+  });
+  if (written && !inState) removeStorage(LEGACY_KEY);
+}
+
+// ---- Settings ---------------------------------------------------------------------
+
 /** The stored value of a setting, or undefined when there is none. */
 export function getSetting<T = unknown>(key: string): Promise<T | undefined> {
-  return withStore(STORE_SETTINGS, 'readonly', (store) => store.get(key) as IDBRequest<T | undefined>);
+  return runRequest(STORE_SETTINGS, 'readonly', (s) => s.get(key) as IDBRequest<T | undefined>);
 }
 
 export async function setSetting(key: string, value: unknown): Promise<void> {
-  await withStore(STORE_SETTINGS, 'readwrite', (store) => store.put(value, key));
+  await runRequest(STORE_SETTINGS, 'readwrite', (s) => s.put(value, key));
+}
+
+export async function deleteSetting(key: string): Promise<void> {
+  await runRequest(STORE_SETTINGS, 'readwrite', (s) => s.delete(key));
 }

@@ -3,14 +3,18 @@ import { useCallback, useEffect, useState } from 'react';
 import { nowIso } from '../platform/clock';
 import { recordJournalEntry } from '../storage/journal';
 import { getSetting } from '../storage/recordStore';
-import { isVaultConfigured, isVaultUnlocked } from '../storage/vault';
+import { isVaultConfigured, isVaultUnlocked, lockVault } from '../storage/vault';
 import { CanvasProvider } from './canvas';
 import { EcranAVenir } from './EcranAVenir';
+import { HomeScreen } from './home/HomeScreen';
 import { traduire } from './messages';
 import { RenderErrorBoundary } from './RenderErrorBoundary';
 import { recordTermsAcceptance, termsNeeded } from './termsAcceptance';
 import { TermsScreen } from './TermsScreen';
+import { useAutoLock } from './useAutoLock';
 import { useLanguage } from './useLanguage';
+import { UnlockScreen } from './vault/UnlockScreen';
+import { VaultSetupScreen } from './vault/VaultSetupScreen';
 
 export type VaultState = 'checking' | 'setup' | 'open' | 'locked';
 
@@ -52,8 +56,16 @@ export function AppRoot() {
   const [cgvRequises, setCgvRequises] = useState(termsNeeded);
   const [vaultState, setVaultState] = useState<VaultState>('checking');
   const [openRecord, setOpenRecord] = useState<string | null>(null);
-  const [, setAutoLockMinutes] = useState(DEFAULT_AUTO_LOCK_MINUTES);
+  const [autoLockMinutes, setAutoLockMinutes] = useState(DEFAULT_AUTO_LOCK_MINUTES);
   useVaultCheck(setVaultState, setAutoLockMinutes);
+
+  const lock = useCallback(() => {
+    lockVault();
+    setOpenRecord(null);
+    setVaultState('locked');
+  }, []);
+  useAutoLock(vaultState === 'open' && isVaultUnlocked(), autoLockMinutes, lock);
+  const open = useCallback(() => setVaultState('open'), []);
 
   const accepterCgv = useCallback(() => {
     recordTermsAcceptance(nowIso());
@@ -67,9 +79,9 @@ export function AppRoot() {
     case 'checking':
       return <div className="chargement">{traduire('commun.chargement')}</div>;
     case 'setup':
-      return <EcranAVenir ecran="coffre" />;
+      return <VaultSetupScreen onReady={open} />;
     case 'locked':
-      return <EcranAVenir ecran="verrou" />;
+      return <UnlockScreen onUnlocked={open} />;
     case 'open':
       break;
   }
@@ -77,10 +89,10 @@ export function AppRoot() {
     return (
       <RenderErrorBoundary key={openRecord} onReset={fermerDossier}>
         <CanvasProvider>
-          <EcranAVenir ecran="editeur" />
+          <EcranAVenir ecran="editeur" onRetour={fermerDossier} />
         </CanvasProvider>
       </RenderErrorBoundary>
     );
   }
-  return <EcranAVenir ecran="accueil" />;
+  return <HomeScreen onOpenPatient={setOpenRecord} onLock={lock} />;
 }

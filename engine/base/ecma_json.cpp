@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zir {
 namespace {
@@ -122,50 +124,144 @@ void appendNumber(std::string& out, const Json& value) {
   }
 }
 
-void newline(std::string& out, int indent, int depth) {
-  out.push_back('\n');
-  out.append(static_cast<std::size_t>(indent * depth), ' ');
+bool arrayIndex(std::string_view key, std::uint32_t& number) {
+  if (key.empty() || key.size() > 10) return false;
+  if (key[0] == '0' && key.size() > 1) return false;
+  std::uint64_t value = 0;
+  for (const char c : key) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > 4294967294u) return false;
+  number = static_cast<std::uint32_t>(value);
+  return true;
 }
 
-void appendValue(std::string& out, const Json& value, int indent, int depth) {
+void newline(std::string& out, int indent, std::size_t depth) {
+  out.push_back('\n');
+  out.append(static_cast<std::size_t>(indent) * depth, ' ');
+}
+
+bool isContainer(const Json& value) { return value.is_array() || value.is_object(); }
+
+// Scalars, and containers that are empty.
+void appendLeaf(std::string& out, const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded: out += "null"; return;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: appendNumber(out, value); return;
     case Json::value_t::string: appendEscaped(out, value.get_ref<const std::string&>()); return;
-    case Json::value_t::binary: out += "null"; return;
-    case Json::value_t::array: {
-      if (value.empty()) { out += "[]"; return; }
-      out.push_back('[');
-      bool first = true;
-      for (const auto& item : value) {
-        if (!first) out.push_back(',');
-        first = false;
-        if (indent > 0) newline(out, indent, depth + 1);
-        appendValue(out, item, indent, depth + 1);
-      }
-      if (indent > 0) newline(out, indent, depth);
-      out.push_back(']');
+    case Json::value_t::array: out += "[]"; return;
+    case Json::value_t::object: out += "{}"; return;
+    default: out += "null"; return;  // null, discarded, binary
+  }
+}
+
+// Positions of an object's members in JavaScript's order, leaving out the
+// omitted keys, appended to `order`. Returns false (and appends nothing) when
+// the stored order is already that order and nothing is omitted.
+bool appendJsOrder(const Json::object_t& object, std::initializer_list<std::string_view> omitted,
+                   std::vector<std::size_t>& order) {
+  bool needed = omitted.size() > 0;
+  std::vector<std::pair<std::uint32_t, std::size_t>> indices;
+  std::size_t position = 0;
+  bool seenOther = false;
+  for (const auto& member : object) {
+    std::uint32_t number = 0;
+    if (arrayIndex(member.first, number)) {
+      if (seenOther || (!indices.empty() && indices.back().first > number)) needed = true;
+      indices.emplace_back(number, position);
+    } else {
+      seenOther = true;
+    }
+    ++position;
+  }
+  if (!needed) return false;
+  std::sort(indices.begin(), indices.end());
+  const auto keep = [&](std::size_t at) {
+    const std::string& key = (object.begin() + static_cast<std::ptrdiff_t>(at))->first;
+    return std::find(omitted.begin(), omitted.end(), key) == omitted.end();
+  };
+  for (const auto& index : indices) {
+    if (keep(index.second)) order.push_back(index.second);
+  }
+  position = 0;
+  for (const auto& member : object) {
+    if (!isArrayIndexKey(member.first) && keep(position)) order.push_back(position);
+    ++position;
+  }
+  return true;
+}
+
+// An explicit stack stands in for recursion: record files come from outside,
+// and a deeply nested one must not exhaust the call stack (in WebAssembly an
+// overflow corrupts memory rather than failing cleanly).
+void appendValue(std::string& out, const Json& root, int indent,
+                 std::initializer_list<std::string_view> omittedAtTop) {
+  struct Frame {
+    const Json* container;
+    std::size_t next = 0;        // members written so far
+    std::size_t count = 0;       // members to write
+    bool reordered = false;      // members listed in `order` from orderStart
+    std::size_t orderStart = 0;
+  };
+  std::vector<Frame> stack;
+  std::vector<std::size_t> order;
+
+  const auto open = [&](const Json& container, std::initializer_list<std::string_view> omitted) {
+    Frame frame;
+    frame.container = &container;
+    frame.orderStart = order.size();
+    if (container.is_object()) {
+      const auto& object = container.get_ref<const Json::object_t&>();
+      frame.reordered = appendJsOrder(object, omitted, order);
+      frame.count = frame.reordered ? order.size() - frame.orderStart : object.size();
+    } else {
+      frame.count = container.size();
+    }
+    if (frame.count == 0) {
+      order.resize(frame.orderStart);
+      out += container.is_object() ? "{}" : "[]";
       return;
     }
-    case Json::value_t::object: {
-      if (value.empty()) { out += "{}"; return; }
-      out.push_back('{');
-      bool first = true;
-      for (const auto& [key, item] : value.items()) {
-        if (!first) out.push_back(',');
-        first = false;
-        if (indent > 0) newline(out, indent, depth + 1);
-        appendEscaped(out, key);
-        out += indent > 0 ? ": " : ":";
-        appendValue(out, item, indent, depth + 1);
-      }
-      if (indent > 0) newline(out, indent, depth);
-      out.push_back('}');
-      return;
+    out.push_back(container.is_object() ? '{' : '[');
+    stack.push_back(frame);
+  };
+
+  if (!isContainer(root)) {
+    appendLeaf(out, root);
+    return;
+  }
+  open(root, omittedAtTop);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const bool isObject = frame.container->is_object();
+    if (frame.next == frame.count) {
+      if (indent > 0) newline(out, indent, stack.size() - 1);
+      out.push_back(isObject ? '}' : ']');
+      order.resize(frame.orderStart);
+      stack.pop_back();
+      continue;
+    }
+    if (frame.next > 0) out.push_back(',');
+    if (indent > 0) newline(out, indent, stack.size());
+    const Json* child = nullptr;
+    if (isObject) {
+      const auto& object = frame.container->get_ref<const Json::object_t&>();
+      const std::size_t at = frame.reordered ? order[frame.orderStart + frame.next] : frame.next;
+      const auto& member = *(object.begin() + static_cast<std::ptrdiff_t>(at));
+      appendEscaped(out, member.first);
+      out += indent > 0 ? ": " : ":";
+      child = &member.second;
+    } else {
+      child = &(*frame.container)[frame.next];
+    }
+    ++frame.next;  // before open(), which may reallocate the stack
+    if (isContainer(*child)) {
+      open(*child, {});
+    } else {
+      appendLeaf(out, *child);
     }
   }
 }
@@ -202,10 +298,31 @@ std::string formatNumber(double value) {
   return out;
 }
 
-std::string stringify(const Json& value, int indent) {
+std::string stringify(const Json& value, int indent) { return stringifyWithout(value, {}, indent); }
+
+std::string stringifyWithout(const Json& value, std::initializer_list<std::string_view> omittedKeys,
+                             int indent) {
   std::string out;
   // JSON.stringify uses at most ten spaces per level.
-  appendValue(out, value, std::min(indent, 10), 0);
+  appendValue(out, value, std::min(indent, 10), omittedKeys);
+  return out;
+}
+
+bool isArrayIndexKey(std::string_view key) {
+  std::uint32_t number = 0;
+  return arrayIndex(key, number);
+}
+
+std::vector<const Json::object_t::value_type*> membersInJsOrder(const Json& object) {
+  std::vector<const Json::object_t::value_type*> out;
+  if (!object.is_object()) return out;
+  const auto& members = object.get_ref<const Json::object_t&>();
+  std::vector<std::size_t> order;
+  if (appendJsOrder(members, {}, order)) {
+    for (const std::size_t at : order) out.push_back(&*(members.begin() + static_cast<std::ptrdiff_t>(at)));
+  } else {
+    for (const auto& member : members) out.push_back(&member);
+  }
   return out;
 }
 

@@ -4,8 +4,10 @@
 // checksum are compared across both.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +19,25 @@ using Json = nlohmann::ordered_json;
 // "0" for both zeros, "NaN", "Infinity".
 std::string formatNumber(double value);
 
-// JSON.stringify(value) or JSON.stringify(value, null, indent): keys in stored
-// order, ECMAScript string escapes and number forms, non-finite numbers as null.
+// JSON.stringify(value) or JSON.stringify(value, null, indent): keys in the
+// order JavaScript enumerates them (see membersInJsOrder), ECMAScript string
+// escapes and number forms, non-finite numbers as null. Works without
+// recursion, so any nesting depth is safe.
 std::string stringify(const Json& value, int indent = 0);
+
+// The same, leaving out some keys of the outermost object, as JSON.stringify
+// does for keys whose value is undefined.
+std::string stringifyWithout(const Json& value, std::initializer_list<std::string_view> omittedKeys,
+                             int indent = 0);
+
+// A canonical decimal integer from 0 to 2^32 - 2: JavaScript objects list such
+// keys first, in ascending numeric order, whatever order they were added in.
+bool isArrayIndexKey(std::string_view key);
+
+// The members of an object in the order JavaScript enumerates the object that
+// JSON.parse would make of it (Object.keys, for...in, JSON.stringify): array
+// index keys ascending, then the others in stored order. Empty for a non-object.
+std::vector<const Json::object_t::value_type*> membersInJsOrder(const Json& object);
 
 // JavaScript's String(value) for a JSON value: texts as they are, numbers in
 // ECMAScript form, booleans and null as words, arrays joined by commas and

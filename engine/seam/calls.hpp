@@ -21,5 +21,7 @@ std::string textArg(const Json& args, std::size_t index);
 
 void addI18nCalls(CallTable& table);
 void addDocumentCalls(CallTable& table);
+void addRecordFileCalls(CallTable& table);
+void addAnalysisCalls(CallTable& table);
 
 }  // namespace zir::seam

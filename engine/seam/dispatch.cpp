@@ -22,6 +22,8 @@ const CallTable& calls() {
     CallTable t;
     addI18nCalls(t);
     addDocumentCalls(t);
+    addRecordFileCalls(t);
+    addAnalysisCalls(t);
     return t;
   }();
   return table;

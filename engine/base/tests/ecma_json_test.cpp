@@ -128,5 +128,31 @@ TEST(EcmaJson, Utf16LengthAndPrefixCountCodeUnits) {
   EXPECT_EQ(utf16Prefix("éé", 1), "é");
 }
 
+TEST(EcmaJson, ObjectsListArrayIndexKeysFirstAsJavaScriptDoes) {
+  // Parsed in this order; JSON.parse + JSON.stringify give the order below.
+  const Json value = Json::parse(
+      R"({"b":1,"10":2,"2":3,"01":4,"-1":5,"4294967294":6,"4294967295":7,"1.5":8,"a":9,"0":10})");
+  const char* js = R"({"0":10,"2":3,"10":2,"4294967294":6,"b":1,"01":4,"-1":5,"4294967295":7,"1.5":8,"a":9})";
+  EXPECT_EQ(stringify(value), js);
+  EXPECT_EQ(stringify(Json::array({value}), 1), "[\n {\n  \"0\": 10,\n  \"2\": 3,\n  \"10\": 2,\n  \"4294967294\": 6,\n"
+                                             "  \"b\": 1,\n  \"01\": 4,\n  \"-1\": 5,\n  \"4294967295\": 7,\n"
+                                             "  \"1.5\": 8,\n  \"a\": 9\n }\n]");
+  std::string keys;
+  for (const auto* member : membersInJsOrder(value)) keys += member->first + " ";
+  EXPECT_EQ(keys, "0 2 10 4294967294 b 01 -1 4294967295 1.5 a ");
+
+  // Leaving keys out happens at the top level only, wherever the key sits.
+  const Json envelope = Json::parse(R"({"checksum":"x","3":{"checksum":1},"exportedAt":"t","1":[]})");
+  EXPECT_EQ(stringifyWithout(envelope, {"checksum", "exportedAt"}), R"({"1":[],"3":{"checksum":1}})");
+  EXPECT_EQ(stringifyWithout(Json::parse(R"({"checksum":1})"), {"checksum"}, 2), "{}");
+}
+
+TEST(EcmaJson, StringifyHandlesNestingFarBeyondTheCallStack) {
+  constexpr int depth = 300000;
+  const std::string text = std::string(depth, '[') + "{\"k\":1}" + std::string(depth, ']');
+  const Json value = Json::parse(text);
+  EXPECT_EQ(stringify(value), text);
+}
+
 }  // namespace
 }  // namespace zir

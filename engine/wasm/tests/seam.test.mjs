@@ -129,3 +129,18 @@ test('document calls agree and keep what they do not know', async () => {
   assert.deepEqual(ok('applyCoupleFields', family).slice(0, 2).map((e) => e.data.structuralType), ['separation', 'separation']);
   assert.deepEqual(ok('describeEdge', family, 'edge-7'), { kind: 'filiation', people: ['Paul Durand', 'Anne Durand'], child: 'Marc Durand', entete: 'Paul Durand & Anne Durand → Marc Durand' });
 });
+
+test('dates, kinship and family order agree', async () => {
+  const calls = [
+    ['parseApproxDate', ['vers 1980']],
+    ['parseApproxDate', ['before 1982']],
+    ['parseApproxDate', ['31/02/1980']],
+    ['dateSortKey', ['12/05/1980']],
+    ['ageText', ['vers 1950', '', '', '2026-12-15']],
+    ['computeGenerations', [family, null]],
+    ['ordonnerFamilles', [family, null]],
+    ['kinship', [family, 'node-2', 'node-4']],
+    ['markKinship', [family]],
+  ];
+  await compare([...inLanguage('fr', calls), ...inLanguage('en', calls)]);
+});

@@ -1,0 +1,196 @@
+#include "document/normalise.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "document/identity.hpp"
+
+namespace zir {
+namespace {
+
+// Data fields the editor and the picture add to copies of the edges; a stored
+// edge must not carry them. `marqueCouple` is one of them as well: a stale
+// copy would outlive the couple mark it once described.
+constexpr std::array<std::string_view, 7> kDerivedEdgeFields{
+    "consanguineous", "consanguinityDegree", "incest",     "incestDegree",
+    "siblingStagger", "filiationStagger",    "marqueCouple",
+};
+
+struct LegacyType {
+  std::string_view relationType;
+  std::string_view structuralType;
+  std::string_view emotionalType;
+};
+
+// How edges written before `structuralType` existed are read; anything else
+// reads as (`normal`, `normale`).
+constexpr std::array<LegacyType, 11> kLegacyTypes{{
+    {"normal", "normal", "normale"},
+    {"mariage", "mariage", "normale"},
+    {"union-libre", "union-libre", "normale"},
+    {"filiation", "filiation", "normale"},
+    {"divorce", "divorce", "normale"},
+    {"proche", "normal", "proche"},
+    {"fusionnelle", "normal", "fusionnelle"},
+    {"distante", "normal", "distante"},
+    {"rompue", "normal", "rompue"},
+    {"conflictuelle", "normal", "conflictuelle"},
+    {"fusionnelle-conflictuelle", "normal", "fusionnelle-conflictuelle"},
+}};
+
+const Json* member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+// Wrong-typed values read as their default, as everywhere in the model.
+std::string text(const Json& object, std::string_view key) {
+  const Json* found = member(object, key);
+  return found && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool isTrue(const Json& object, std::string_view key) {
+  const Json* found = member(object, key);
+  return found && found->is_boolean() && found->get<bool>();
+}
+
+const Json& objectOrEmpty(const Json* value) {
+  static const Json empty = Json::object();
+  return value && value->is_object() ? *value : empty;
+}
+
+Json personTimeline(const Json* value) {
+  Json out = Json::array();
+  if (!value || !value->is_array()) return out;
+  for (const Json& item : *value) {
+    const Json* type = member(item, "type");
+    Json rebuilt = Json::object();
+    rebuilt["date"] = text(item, "date");
+    rebuilt["description"] = text(item, "description");
+    rebuilt["type"] = std::string(eventCategory(type ? *type : Json()));
+    out.push_back(std::move(rebuilt));
+  }
+  return out;
+}
+
+Json normalisedMetadata(const Json& metadata) {
+  const Json& identity = objectOrEmpty(member(metadata, "identity"));
+  Json outIdentity = Json::object();
+  for (const char* key : {"firstName", "lastName", "birthDate", "deathDate", "manualAge", "gender",
+                          "genderHistory"}) {
+    outIdentity[key] = text(identity, key);
+  }
+  outIdentity["isDeceased"] = isTrue(identity, "isDeceased");
+  outIdentity["lifeSymbol"] = text(identity, "lifeSymbol");
+  const Json* clinical = member(identity, "clinical");
+  outIdentity["clinical"] = normaliseClinical(clinical ? *clinical : Json());
+
+  Json out = Json::object();
+  out["identity"] = std::move(outIdentity);
+  out["isPatient"] = isTrue(metadata, "isPatient");
+  out["pinned"] = isTrue(metadata, "pinned");
+  out["household"] = text(metadata, "household");
+  out["clinicalNotes"] = text(metadata, "clinicalNotes");
+  out["timeline"] = personTimeline(member(metadata, "timeline"));
+  return out;
+}
+
+constexpr std::array<std::string_view, 4> kDirections{"aToB", "bToA", "mutuelle", ""};
+constexpr std::array<std::string_view, 3> kConsanguinities{"auto", "force", "off"};
+
+template <std::size_t N>
+bool isOneOf(const Json& value, const std::array<std::string_view, N>& allowed) {
+  if (!value.is_string()) return false;
+  const std::string& s = value.get_ref<const std::string&>();
+  return std::find(allowed.begin(), allowed.end(), s) != allowed.end();
+}
+
+// The number N of an id `node-N`, `union-N` or `edge-N` written as the counter
+// writes it (no sign, no leading zero), or -1. Beyond 15 digits the
+// counter can never get there.
+long long drawnNumber(std::string_view id) {
+  for (const std::string_view prefix : {"node-", "union-", "edge-"}) {
+    if (id.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = id.substr(prefix.size());
+    if (digits.empty() || digits.size() > 15 || (digits[0] == '0' && digits.size() > 1)) return -1;
+    long long number = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return -1;
+      number = number * 10 + (c - '0');
+    }
+    return number;
+  }
+  return -1;
+}
+
+}  // namespace
+
+Node normalisePerson(const Node& node) {
+  if (!node.isPerson()) return node;
+  Json out = node.toJson();
+  const Json* data = member(out, "data");
+  Json metadata = normalisedMetadata(objectOrEmpty(data ? member(*data, "metadata") : nullptr));
+  if (data && data->is_object()) {
+    out["data"]["metadata"] = std::move(metadata);
+  } else {
+    out["data"] = Json{{"metadata", std::move(metadata)}};
+  }
+  return Node::fromJson(out);
+}
+
+Edge normaliseEdge(const Edge& edge) {
+  const Json stored = edge.toJson();
+  const Json* data = member(stored, "data");
+  const Json* structuralType = data ? member(*data, "structuralType") : nullptr;
+
+  if (structuralType && !structuralType->is_null()) {
+    const Json* direction = member(*data, "direction");
+    const Json* consanguinity = member(*data, "consanguinity");
+    const bool derived = std::any_of(kDerivedEdgeFields.begin(), kDerivedEdgeFields.end(),
+                                     [&](std::string_view key) { return member(*data, key) != nullptr; });
+    const bool badDirection = direction && !isOneOf(*direction, kDirections);
+    const bool badConsanguinity = consanguinity && !isOneOf(*consanguinity, kConsanguinities);
+    if (!derived && !badDirection && !badConsanguinity) return edge;
+
+    Json rewritten = *data;
+    for (const std::string_view key : kDerivedEdgeFields) rewritten.erase(std::string(key));
+    rewritten["direction"] = direction && isOneOf(*direction, kDirections) ? *direction : Json("");
+    rewritten["consanguinity"] =
+        consanguinity && isOneOf(*consanguinity, kConsanguinities) ? *consanguinity : Json("auto");
+    Json out = stored;
+    out["data"] = std::move(rewritten);
+    return Edge::fromJson(out);
+  }
+
+  const Json& legacy = objectOrEmpty(data);
+  const std::string relationType = text(legacy, "relationType");
+  LegacyType reading{"", "normal", "normale"};
+  for (const LegacyType& known : kLegacyTypes) {
+    if (known.relationType == relationType) reading = known;
+  }
+  const Json* timeline = member(legacy, "timeline");
+  Json rebuilt = Json::object();
+  rebuilt["structuralType"] = std::string(reading.structuralType);
+  rebuilt["emotionalType"] = std::string(reading.emotionalType);
+  rebuilt["direction"] = "";
+  rebuilt["consanguinity"] = "auto";
+  rebuilt["eventLabel"] = text(legacy, "eventLabel");
+  rebuilt["clinicalNotes"] = text(legacy, "clinicalNotes");
+  rebuilt["timeline"] = timeline && timeline->is_array() ? *timeline : Json::array();
+  Json out = stored.is_object() ? stored : Json::object();
+  out["data"] = std::move(rebuilt);
+  return Edge::fromJson(out);
+}
+
+void raiseCounterAboveIds(GenogramDocument& document) {
+  long long floor = 1;
+  for (const Node& node : document.nodes) floor = std::max(floor, drawnNumber(node.id) + 1);
+  for (const Edge& edge : document.edges) floor = std::max(floor, drawnNumber(edge.id) + 1);
+  document.nextId = std::max(document.nextId, floor);
+}
+
+}  // namespace zir
