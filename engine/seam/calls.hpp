@@ -23,5 +23,6 @@ void addI18nCalls(CallTable& table);
 void addDocumentCalls(CallTable& table);
 void addRecordFileCalls(CallTable& table);
 void addAnalysisCalls(CallTable& table);
+void addEditingCalls(CallTable& table);
 
 }  // namespace zir::seam

@@ -144,3 +144,63 @@ test('dates, kinship and family order agree', async () => {
   ];
   await compare([...inLanguage('fr', calls), ...inLanguage('en', calls)]);
 });
+
+test('kinship guards and editing operations agree, refusals travel as keys', async () => {
+  const calls = [
+    ['checkAddRelative', [family, 'pere', 'patient']],
+    ['checkAddRelative', [family, 'demi-soeur', 'patient']],
+    ['checkAddRelative', [family, 'enfant', 'node-2']],
+    ['checkBond', [family, 'node-2', 'node-4']],
+    ['checkAttachChild', [family, 'node-10', 'patient']],
+    ['addRelative', [family, 'frere', 'patient', { firstName: 'Léo', lastName: 'Durand' }]],
+    ['addRelative', [family, 'demi-soeur', 'patient', { sharedParentId: 'node-4' }]],
+    ['addRelative', [family, 'enfant', 'node-2', { unionId: 'union-9' }]],
+    ['addRelative', [family, 'pere', 'node-404', null]],
+    ['createBond', [family, 'patient', 'node-2', 'violence-physique', null, 'bToA']],
+    ['createBond', [family, 'patient', 'node-10', 'proche', 'jumeaux', null]],
+    ['createCouple', [family, 'node-2', 'node-4']],
+    ['attachChild', [family, 'node-10', 'patient', null]],
+    ['linkHalfSiblings', [family]],
+    ['deletePerson', [family, 'node-2']],
+    ['deleteEdge', [family, 'edge-5']],
+    ['setCoupleField', [family, 'edge-5', 'structuralType', 'filiation']],
+    ['setCoupleField', [family, 'edge-6', 'dateUnion', '1985']],
+    ['setPatient', [family, 'node-4', true]],
+    ['nonDefaultFields', [family.edges[0]]],
+  ];
+  await compare([...inLanguage('fr', calls), ...inLanguage('en', calls)]);
+
+  engine.appeler('setLanguage', JSON.stringify(['fr']));
+  const call = (nom, ...args) => JSON.parse(engine.appeler(nom, JSON.stringify(args)));
+  const brother = call('addRelative', family, 'frere', 'patient', { firstName: 'Léo' }).ok;
+  assert.equal(brother.newPersonId, 'node-12');
+  assert.equal(brother.nextId, 14);
+  assert.deepEqual(brother.newEdges.map((e) => [e.id, e.source, e.target]), [['edge-13', 'union-3', 'node-12']]);
+  assert.deepEqual(call('addRelative', family, 'pere', 'node-404', null), {
+    erreur: { cle: 'relation.err.personneIntrouvableId', parametres: { id: 'node-404' } },
+  });
+  assert.equal(call('checkAddRelative', family, 'pere', 'patient').ok.reason, 'Cette personne a déjà deux parents renseignés.');
+  const abuse = call('createBond', family, 'patient', 'node-2', 'violence-physique', null, 'bToA').ok.newEdges[0];
+  assert.deepEqual([abuse.source, abuse.target, abuse.data.direction], ['node-2', 'patient', 'aToB']);
+});
+
+// Circles, a diagonal cut-and-repair bond and a bent consanguineous couple:
+// coordinates from square roots and unit vectors, rounded the same on both.
+const drawn = (id, x, y, identity, metadata = {}) => ({ id, type: 'genogram', position: { x, y }, data: { metadata: { identity, ...metadata } } });
+const drawing = {
+  nodes: [
+    drawn('m', 0, 0, { gender: 'homme', firstName: 'Luc & <Léo>', birthDate: 'vers 1950', deathDate: '2001', isDeceased: true }, { household: 'Été', timeline: [{ date: '1990', type: 'deuil' }] }),
+    drawn('w', 190, 7, { gender: 'femme', clinical: ['recovery', 'addiction'] }, { household: 'abri', isPatient: true }),
+    { id: 'u', type: 'union', position: { x: 113, y: 54 }, data: {} },
+    drawn('a', 60, 230, { gender: 'non-binaire', firstName: 'Marie-Christine', lastName: 'Lefebvre-Dupont' }),
+    drawn('b', 170, 241, { gender: 'femme', lifeSymbol: 'mort-ne' }),
+  ],
+  edges: [
+    { id: 'e1', source: 'm', sourceHandle: 'right', target: 'u', targetHandle: 'union-left', type: 'relation', data: { structuralType: 'divorce', consanguineous: true } },
+    { id: 'e2', source: 'w', sourceHandle: 'left', target: 'u', targetHandle: 'union-right', type: 'relation', data: { structuralType: 'divorce', consanguineous: true, dateUnion: '1983-06-11', dateDivorce: '1990' } },
+    { id: 'f1', source: 'u', sourceHandle: 'union-children', target: 'a', targetHandle: 'top', type: 'relation', data: { structuralType: 'filiation', filiationKind: 'adoption' } },
+    { id: 't', source: 'a', sourceHandle: 'top', target: 'b', targetHandle: 'top', type: 'relation', data: { structuralType: 'jumeaux-mono' } },
+    { id: 'r', source: 'm', sourceHandle: 'bottom', target: 'b', targetHandle: 'left', type: 'relation', data: { emotionalType: 'rompue-reparee', incest: true } },
+    { id: 'z', source: 'w', sourceHandle: 'bottom', target: 'a', targetHandle: 'right', type: 'relation', data: { emotionalType: 'fusionnelle-conflictuelle', direction: 'mutuelle' } },
+  ],
+};
