@@ -23,6 +23,7 @@ void addI18nCalls(CallTable& table);
 void addDocumentCalls(CallTable& table);
 void addRecordFileCalls(CallTable& table);
 void addAnalysisCalls(CallTable& table);
+void addDrawingCalls(CallTable& table);
 void addEditingCalls(CallTable& table);
 
 }  // namespace zir::seam

@@ -24,6 +24,7 @@ const CallTable& calls() {
     addDocumentCalls(t);
     addRecordFileCalls(t);
     addAnalysisCalls(t);
+    addDrawingCalls(t);
     addEditingCalls(t);
     return t;
   }();

@@ -204,3 +204,23 @@ const drawing = {
     { id: 'z', source: 'w', sourceHandle: 'bottom', target: 'a', targetHandle: 'right', type: 'relation', data: { emotionalType: 'fusionnelle-conflictuelle', direction: 'mutuelle' } },
   ],
 };
+
+test('drawing geometry and SVG text agree', async () => {
+  const calls = [
+    ['symbolePersonne', [drawing.nodes[1]]],
+    ['annotationsImage', [drawing.nodes[0], '2026-12-15', true]],
+    ['annotationsPersonne', [drawing.nodes[3], '2026-12-15']],
+    ['geometrieRelations', [drawing, 'image']],
+    ['geometrieRelations', [drawing, 'canevas']],
+    ['legendeSvg', [drawing, 552, { evenements: true }]],
+    ['entreesLegende', []],
+    ['cadresFoyers', [drawing]],
+    ['nomsFoyers', [drawing]],
+    ['demiLargeurContour', ['femme', 7.3]],
+  ];
+  await compare([...inLanguage('fr', calls), ...inLanguage('en', calls)]);
+  engine.appeler('setLanguage', JSON.stringify(['fr']));
+  const ok = (nom, ...args) => JSON.parse(engine.appeler(nom, JSON.stringify(args))).ok;
+  assert.deepEqual(ok('nomsFoyers', drawing), ['abri', 'Été']);
+  assert.equal(ok('demiLargeurContour', 'femme', 16), 19.21);
+});

@@ -1,0 +1,294 @@
+#include "drawing/geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/queries.hpp"
+#include "drawing/symbols.hpp"
+
+namespace zir {
+namespace {
+
+// ---- Constants (canvas units) ---------------------------------------------------
+constexpr double kEcartGenerations = 115;  // a union this far from the standard height
+                                           // belongs to another generation
+constexpr double kDemiConsanguin = 2.5;    // each line of a consanguineous couple
+constexpr double kDegagementMarque = 9.5;  // a couple mark keeps this clear of a symbol
+constexpr double kPoidsHauteurMarque = 1.5;
+constexpr double kPartieLibreMin = 1;
+constexpr double kHauteurJumeaux = 34;  // apex of the twins' V above the higher twin
+constexpr double kBarreMono = 0.55;     // identical twins' bar, from the apex
+
+double signe(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// Byte length of the white-space character at `at` (JavaScript's \s), or 0.
+std::size_t espaceEn(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  const unsigned c = byte(at);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (c == 0xC2 && byte(at + 1) == 0xA0) return 2;
+  if (c == 0xE1 && byte(at + 1) == 0x9A && byte(at + 2) == 0x80) return 3;
+  if (c == 0xE2 && byte(at + 1) == 0x80) {
+    const unsigned d = byte(at + 2);
+    if ((d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF) return 3;
+  }
+  if (c == 0xE2 && byte(at + 1) == 0x81 && byte(at + 2) == 0x9F) return 3;
+  if (c == 0xE3 && byte(at + 1) == 0x80 && byte(at + 2) == 0x80) return 3;
+  if (c == 0xEF && byte(at + 1) == 0xBB && byte(at + 2) == 0xBF) return 3;
+  return 0;
+}
+
+bool estCouple(const Edge& edge) {
+  return edge.targetHandle == kHandleUnionLeft || edge.targetHandle == kHandleUnionRight;
+}
+
+struct Intervalle {
+  double debut;
+  double fin;
+};
+
+// What remains of [a, b] once the intervals are taken out.
+std::vector<Intervalle> partiesLibres(double a, double b, std::vector<Intervalle> pris) {
+  std::sort(pris.begin(), pris.end(),
+            [](const Intervalle& l, const Intervalle& r) { return l.debut < r.debut; });
+  std::vector<Intervalle> out;
+  double curseur = a;
+  for (const Intervalle& bloc : pris) {
+    if (bloc.fin <= curseur) continue;
+    if (bloc.debut >= b) break;
+    if (bloc.debut > curseur) out.push_back({curseur, bloc.debut});
+    curseur = std::max(curseur, bloc.fin);
+  }
+  if (curseur < b) out.push_back({curseur, b});
+  return out;
+}
+
+}  // namespace
+
+Point ancrePoignee(const Node& node, std::string_view handle) {
+  const double x = node.position.x;
+  const double y = node.position.y;
+  if (node.isUnion()) {
+    if (handle == kHandleUnionChildren) return {x + kBoiteUnion / 2, y + kBoiteUnion / 2};
+    if (handle == kHandleUnionLeft) return {x, y + kBoiteUnion / 2};
+    if (handle == kHandleUnionRight) return {x + kBoiteUnion, y + kBoiteUnion / 2};
+    return {x + kBoiteUnion / 2, y};
+  }
+  const Identity& identity = node.data.metadata.identity;
+  if (handle == kHandleTop) return ancrageHaut(x, y, identity.lifeSymbol);
+  if (handle == kHandleBottom) return ancrageBas(x, y, identity.lifeSymbol);
+  if (handle == kHandleLeft || handle == kHandleRight) {
+    return {pointContour(x, identity.gender, handle, kHauteurCouple - 30, identity.lifeSymbol),
+            y + kHauteurCouple};
+  }
+  return {x + 30, y + kHauteurCouple};
+}
+
+double hauteurLigneCouple(double personY, double unionCentreY, double offset) {
+  const double standard = personY + kHauteurCouple;
+  const double d = std::fabs(unionCentreY - standard);
+  const double haut = personY + kRetraitSymbole;
+  return std::max(haut, (d >= kEcartGenerations ? standard : standard - d) + offset);
+}
+
+std::vector<Point> trajetCouple(double x1, double y1, double x2, double y2, double elbow) {
+  if (y1 == y2) return {{x1, y1}, {x2, y2}};
+  double b = (x1 + x2) / 2;
+  if (std::fabs(x2 - x1) > elbow) b = x1 < x2 ? x2 - elbow : x2 + elbow;
+  return {{x1, y1}, {b, y1}, {b, y2}, {x2, y2}};
+}
+
+std::vector<Point> decalerCoude(std::vector<Point> route, double shift) {
+  if (route.size() != 4) return route;
+  double o = signe(route[1].x - route[0].x);
+  if (o == 0) o = signe(route[3].x - route[2].x);
+  if (o == 0) o = 1;
+  double s = signe(route[2].y - route[1].y);
+  if (s == 0) s = 1;
+  route[1].x -= o * s * shift;
+  route[2].x -= o * s * shift;
+  return route;
+}
+
+std::vector<std::vector<Point>> routesCouple(const Node& partner, std::string_view side,
+                                             Point centre, bool consanguineous) {
+  const Identity& identity = partner.data.metadata.identity;
+  const double px = partner.position.x;
+  const double py = partner.position.y;
+  std::vector<std::vector<Point>> out;
+  const std::vector<double> offsets = consanguineous
+                                          ? std::vector<double>{-kDemiConsanguin, kDemiConsanguin}
+                                          : std::vector<double>{0};
+  for (double e : offsets) {
+    const double h = hauteurLigneCouple(py, centre.y, e);
+    const double x = pointContour(px, identity.gender, side, h - (py + 30), identity.lifeSymbol);
+    out.push_back(decalerCoude(trajetCouple(x, h, centre.x, centre.y + e), e));
+  }
+  return out;
+}
+
+double xMarqueDefaut(double x1, std::optional<double> x2, double unionCentreX, bool offStandard) {
+  if (offStandard || !x2) return unionCentreX;
+  return (std::min(x1, *x2) + kBoiteSymbole + std::max(x1, *x2)) / 2;
+}
+
+IdMap<Point> marquesCouple(const std::vector<Node>& nodes, const std::vector<Edge>& relations) {
+  const DocumentIndex index(nodes, relations);
+  // Couple lines by union, in the order the unions are first met.
+  IdMap<std::vector<const Edge*>> parUnion;
+  for (const Edge& edge : relations) {
+    if (!estCouple(edge)) continue;
+    const Node* target = index.node(edge.target);
+    if (target && target->isUnion()) parUnion[edge.target].push_back(&edge);
+  }
+
+  std::vector<Intervalle> obstaclesY;
+  std::vector<Intervalle> obstaclesX;
+  for (const Node& node : nodes) {
+    if (!node.isPerson()) continue;
+    obstaclesX.push_back(
+        {node.position.x + kRetraitSymbole, node.position.x + kBoiteSymbole - kRetraitSymbole});
+    obstaclesY.push_back(
+        {node.position.y + kRetraitSymbole, node.position.y + kBoiteSymbole - kRetraitSymbole});
+  }
+
+  IdMap<Point> out;
+  for (const auto& [unionId, lines] : parUnion) {
+    const Node* junction = index.node(unionId);
+    const Point c = ancrePoignee(*junction, kHandleUnionChildren);
+    const Edge* reference = lines.front();
+    for (const Edge* line : lines) {
+      if (line->targetHandle == kHandleUnionRight) {
+        reference = line;
+        break;
+      }
+    }
+    const Node* partner = index.node(reference->source);
+    if (!partner) continue;
+    std::optional<double> xo;
+    for (const Edge* line : lines) {
+      if (line == reference) continue;
+      if (const Node* other = index.node(line->source)) xo = other->position.x;
+      break;
+    }
+    const double defaut =
+        xMarqueDefaut(partner->position.x, xo, c.x, c.y != partner->position.y + kHauteurCouple);
+
+    Point best{defaut, c.y};
+    std::optional<double> bestCost;
+    for (const Edge* line : lines) {
+      const Node* p = index.node(line->source);
+      if (!p) continue;
+      const std::string_view side = c.x < p->position.x + 30 ? kHandleLeft : kHandleRight;
+      const std::vector<Point> route = routesCouple(*p, side, c, false).front();
+      for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+        if (route[i].y != route[i + 1].y || route[i].x == route[i + 1].x) continue;
+        const double h = route[i].y;
+        std::vector<Intervalle> blocked;
+        for (std::size_t k = 0; k < obstaclesX.size(); ++k) {
+          if (obstaclesY[k].debut < h && h < obstaclesY[k].fin) {
+            blocked.push_back(
+                {obstaclesX[k].debut - kDegagementMarque, obstaclesX[k].fin + kDegagementMarque});
+          }
+        }
+        const double a = std::min(route[i].x, route[i + 1].x);
+        const double b = std::max(route[i].x, route[i + 1].x);
+        for (const Intervalle& part : partiesLibres(a, b, blocked)) {
+          if (part.fin - part.debut < kPartieLibreMin) continue;
+          const double x = std::clamp(defaut, part.debut, part.fin);
+          const double cost = std::fabs(x - defaut) + kPoidsHauteurMarque * std::fabs(h - c.y);
+          if (!bestCost || cost < *bestCost) {
+            bestCost = cost;
+            best = {x, h};
+          }
+        }
+      }
+    }
+    out.insert(unionId, best);
+  }
+  return out;
+}
+
+std::vector<std::string> motsDe(std::string_view text) {
+  std::vector<std::string> out;
+  std::string current;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t space = espaceEn(text, i);
+    if (space == 0) {
+      current += text[i++];
+      continue;
+    }
+    if (!current.empty()) out.push_back(std::move(current));
+    current.clear();
+    i += space;
+  }
+  if (!current.empty()) out.push_back(std::move(current));
+  return out;
+}
+
+std::vector<std::string> remplirLignes(const std::vector<std::string>& mots, double largeur,
+                                       double facteur) {
+  std::vector<std::string> out;
+  std::string line;
+  for (const std::string& mot : mots) {
+    const std::string candidate = line.empty() ? mot : line + " " + mot;
+    if (line.empty() || largeurTexte(candidate, 11) * facteur <= largeur) {
+      line = candidate;
+    } else {
+      out.push_back(std::move(line));
+      line = mot;
+    }
+  }
+  if (!line.empty()) out.push_back(std::move(line));
+  return out;
+}
+
+std::vector<std::string> decoupageLibelle(const std::string& label, std::optional<double> x1,
+                                          std::optional<double> x2, bool noWrap) {
+  if (noWrap || !x1 || !x2) return {label};
+  const double available = std::fabs(*x2 - *x1) - kBoiteSymbole;
+  if (largeurTexte(label, 11) <= available) return {label};
+
+  // The parts between " — " separators each start a line; the white space
+  // around a separator goes with the word splitting.
+  static constexpr std::string_view kTiret = "\xE2\x80\x94";
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= label.size()) {
+    std::size_t end = label.find(kTiret, start);
+    if (end == std::string::npos) end = label.size();
+    for (std::string& line :
+         remplirLignes(motsDe(std::string_view(label).substr(start, end - start)), available)) {
+      out.push_back(std::move(line));
+    }
+    start = end + kTiret.size();
+  }
+  if (out.empty()) out.push_back(label);
+  return out;
+}
+
+Json RouteJumeaux::toJson() const {
+  Json list = Json::array();
+  for (const Point& p : points) list.push_back(p.toJson());
+  return Json{{"path", path},
+              {"apexX", apexX},
+              {"apexY", apexY},
+              {"points", std::move(list)},
+              {"barre", barre.toJson()}};
+}
+
+RouteJumeaux routeJumeaux(double x1, double y1, double x2, double y2) {
+  RouteJumeaux out;
+  out.apexX = (x1 + x2) / 2;
+  out.apexY = std::min(y1, y2) - kHauteurJumeaux;
+  const Point apex{out.apexX, out.apexY};
+  out.points = {{x1, y1}, apex, {x2, y2}};
+  out.path = cheminPolyligne(out.points);
+  out.barre = {{apex.x + kBarreMono * (x1 - apex.x), apex.y + kBarreMono * (y1 - apex.y)},
+               {apex.x + kBarreMono * (x2 - apex.x), apex.y + kBarreMono * (y2 - apex.y)}};
+  return out;
+}
+
+}  // namespace zir

@@ -1,0 +1,26 @@
+#pragma once
+// Staggering of lines that would lie on top of one another: the children
+// bars of unions whose spans overlap in one generation band run at different
+// heights, and overlapping sibling links in one row are raised by steps.
+
+#include "document/document.hpp"
+#include "document/id_map.hpp"
+
+namespace zir {
+
+// ---- Constants (canvas units) ---------------------------------------------------
+inline constexpr double kPasDecalage = 16;         // one notch of stagger
+inline constexpr int kCranFiliationMax = 3;        // children bars: 16, 32, 48 at most
+inline constexpr double kDecalageFratrieMax = 41;  // sibling links: 16, 32, then 41
+inline constexpr double kHauteurBande = 230;       // generation rows are 230 apart
+
+// Union id -> how much lower than midway its children bar runs; unions
+// without a stagger are absent.
+IdMap<double> decalagesFiliation(const std::vector<Node>& nodes,
+                                 const std::vector<Edge>& relations);
+
+// `germain` relation id -> how much its link is raised; links without a
+// stagger are absent.
+IdMap<double> decalagesFratrie(const std::vector<Node>& nodes, const std::vector<Edge>& relations);
+
+}  // namespace zir

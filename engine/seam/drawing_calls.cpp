@@ -1,0 +1,195 @@
+#include <optional>
+#include <string>
+
+#include "document/dates.hpp"
+#include "document/document.hpp"
+#include "drawing/geometry.hpp"
+#include "drawing/households.hpp"
+#include "drawing/legend.hpp"
+#include "drawing/line_styles.hpp"
+#include "drawing/relation_drawing.hpp"
+#include "drawing/relation_geometry.hpp"
+#include "drawing/routing.hpp"
+#include "drawing/symbols.hpp"
+#include "seam/calls.hpp"
+
+namespace zir::seam {
+namespace {
+
+std::string textOrEmpty(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+double numberArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_number()) throw Refus("seam.argument", {{"position", index}});
+  return value.get<double>();
+}
+
+std::optional<double> optionalNumberArg(const Json& args, std::size_t index) {
+  if (arg(args, index).is_null()) return std::nullopt;
+  return numberArg(args, index);
+}
+
+GenogramDocument documentArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
+  return documentFromJson(value);
+}
+
+Node nodeArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
+  return Node::fromJson(value);
+}
+
+// "YYYY-MM-DD": the caller's local calendar day.
+CalendarDay todayArg(const Json& args, std::size_t index) {
+  const std::string text = textArg(args, index);
+  const auto date = parseApproxDate(text);
+  if (!date || date->qualificatif != Qualificatif::exact || date->precision != Precision::jour ||
+      text.size() != 10 || text[4] != '-' || text[7] != '-') {
+    throw Refus("seam.argument", {{"position", index}});
+  }
+  return {date->annee, *date->mois, *date->jour};
+}
+
+Rendu renduArg(const Json& args, std::size_t index) {
+  const std::string text = textArg(args, index);
+  if (text == "image") return Rendu::image;
+  if (text == "canevas") return Rendu::canevas;
+  throw Refus("seam.argument", {{"position", index}});
+}
+
+OptionsLegende legendOptionsArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  OptionsLegende out;
+  if (value.is_object()) {
+    const auto found = value.find("evenements");
+    out.evenements = found != value.end() && found->is_boolean() && found->get<bool>();
+  }
+  return out;
+}
+
+Json elementsJson(const std::vector<ElementSvg>& elements) {
+  Json out = Json::array();
+  for (const ElementSvg& e : elements) out.push_back(e.toJson());
+  return out;
+}
+
+template <class V, class F>
+Json mapJson(const IdMap<V>& map, F&& convert) {
+  Json out = Json::object();
+  for (const auto& [id, value] : map) out[id] = convert(value);
+  return out;
+}
+
+}  // namespace
+
+void addDrawingCalls(CallTable& table) {
+  // ---- Person symbols
+  table["formeSymbole"] = [](const Json& a) {
+    return formeSymbole(textOrEmpty(a, 0), numberArg(a, 1)).toJson();
+  };
+  table["formeAssignee"] = [](const Json& a) {
+    const auto shape = formeAssignee(textOrEmpty(a, 0));
+    return shape ? shape->toJson() : Json();
+  };
+  table["demiLargeurContour"] = [](const Json& a) {
+    const auto w = demiLargeurContour(textOrEmpty(a, 0), numberArg(a, 1));
+    return w ? Json(*w) : Json();
+  };
+  table["pointContour"] = [](const Json& a) {
+    return Json(pointContour(numberArg(a, 0), textOrEmpty(a, 1), textOrEmpty(a, 2), numberArg(a, 3),
+                             textOrEmpty(a, 4)));
+  };
+  table["largeurTexte"] = [](const Json& a) {
+    return Json(largeurTexte(textOrEmpty(a, 0), arg(a, 1).is_null() ? 11 : numberArg(a, 1)));
+  };
+  table["symbolePersonne"] = [](const Json& a) {
+    const Node node = nodeArg(a, 0);
+    return elementsJson(SymbolePersonne(node.data.metadata, "clin-" + node.id));
+  };
+  table["annotationsPersonne"] = [](const Json& a) {
+    return annotationsPersonne(nodeArg(a, 0).data.metadata, todayArg(a, 1)).toJson();
+  };
+  table["annotationsImage"] = [](const Json& a) {
+    const bool evenements = arg(a, 2).is_boolean() && arg(a, 2).get<bool>();
+    return elementsJson(annotationsImage(nodeArg(a, 0).data.metadata, todayArg(a, 1), evenements));
+  };
+
+  // ---- Line styles and legend
+  table["styleLien"] = [](const Json& a) {
+    return styleLien(RelationData::fromJson(arg(a, 0))).toJson();
+  };
+  table["libelleUnion"] = [](const Json& a) {
+    return Json(libelleUnion(RelationData::fromJson(arg(a, 0))));
+  };
+  table["entreesLegende"] = [](const Json&) {
+    Json out = Json::array();
+    for (const EntreeLegende& entry : entreesLegende()) out.push_back(entry.toJson());
+    return out;
+  };
+  table["entreesPresentes"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    Json out = Json::array();
+    for (const EntreeLegende& entry :
+         entreesPresentes(document.nodes, document.edges, legendOptionsArg(a, 1))) {
+      out.push_back(entry.toJson());
+    }
+    return out;
+  };
+  table["legendeSvg"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    const LegendeSvg legend =
+        legendeSvg(document.nodes, document.edges, numberArg(a, 1), legendOptionsArg(a, 2));
+    return Json{{"markup", legend.markup}, {"hauteur", legend.hauteur}};
+  };
+
+  // ---- Geometry and routing
+  table["ancrePoignee"] = [](const Json& a) {
+    return ancrePoignee(nodeArg(a, 0), textOrEmpty(a, 1)).toJson();
+  };
+  table["decoupageLibelle"] = [](const Json& a) {
+    const bool noWrap = arg(a, 3).is_boolean() && arg(a, 3).get<bool>();
+    return Json(decoupageLibelle(textOrEmpty(a, 0), optionalNumberArg(a, 1),
+                                 optionalNumberArg(a, 2), noWrap));
+  };
+  table["marquesCouple"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    return mapJson(marquesCouple(document.nodes, document.edges),
+                   [](const Point& p) { return p.toJson(); });
+  };
+  table["decalagesFiliation"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    return mapJson(decalagesFiliation(document.nodes, document.edges),
+                   [](double v) { return Json(v); });
+  };
+  table["decalagesFratrie"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    return mapJson(decalagesFratrie(document.nodes, document.edges),
+                   [](double v) { return Json(v); });
+  };
+  // Everything a relation view draws: its geometry and its elements.
+  table["geometrieRelations"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    const Rendu rendu = renduArg(a, 1);
+    Json out = Json::array();
+    for (const GeometrieRelation& g : geometrieRelations(document.nodes, document.edges, rendu)) {
+      Json item = g.toJson();
+      item["dessin"] = dessinRelation(g, rendu).toJson();
+      out.push_back(std::move(item));
+    }
+    return out;
+  };
+  table["cadresFoyers"] = [](const Json& a) {
+    Json out = Json::array();
+    for (const CadreFoyer& frame : cadresFoyers(documentArg(a, 0).nodes))
+      out.push_back(frame.toJson());
+    return out;
+  };
+  table["nomsFoyers"] = [](const Json& a) { return Json(nomsFoyers(documentArg(a, 0).nodes)); };
+}
+
+}  // namespace zir::seam
