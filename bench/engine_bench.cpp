@@ -4,9 +4,13 @@
 #include "base/ecma_json.hpp"
 #include "bench/generator.hpp"
 #include "document/kinship.hpp"
+#include "drawing/composer.hpp"
+#include "drawing/diagnostics.hpp"
+#include "drawing/routing.hpp"
 #include "i18n/catalogue.hpp"
 #include "layout/family_order.hpp"
 #include "layout/generations.hpp"
+#include "layout/placement.hpp"
 
 namespace {
 
@@ -57,5 +61,118 @@ void BM_markKinship(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(zir::markKinship(doc.edges, doc.nodes));
 }
 BENCHMARK(BM_markKinship)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- SVG composer and drawing diagnostics ------------------------------------
+// The generated genograms carry no layout: each generation row of the family
+// order is laid on a grid (persons 110 apart, rows 230 apart, union nodes at
+// the couple-line height), which is enough to give the drawing realistic
+// crossings, spans and stretched sibships.
+
+namespace {
+
+zir::GenogramDocument genogrammeSurGrille(int personnes) {
+  zir::GenogramDocument doc = zir::genererGenogramme(personnes, 7);
+  const zir::IdMap<int> generations = zir::computeGenerations(doc.nodes, doc.edges, "patient");
+  const zir::FamilyOrder familles =
+      zir::ordonnerFamilles(doc.nodes, doc.edges, generations, "patient");
+  zir::IdMap<zir::Point> places;
+  for (const zir::GenerationRow& row : familles.order) {
+    for (std::size_t i = 0; i < row.ids.size(); ++i) {
+      places.set(row.ids[i], {110.0 * static_cast<double>(i), 230.0 * row.generation});
+    }
+  }
+  for (zir::Node& node : doc.nodes) {
+    const zir::Point* p = places.find(node.id);
+    if (!p) continue;
+    node.position.x = p->x + (node.isUnion() ? 18 : 0);
+    node.position.y = p->y + (node.isUnion() ? 34 : 0);
+  }
+  return doc;
+}
+
+void tailles(benchmark::internal::Benchmark* b) {
+  for (int personnes : {25, 100, 300, 1000, 2000}) b->Arg(personnes);
+}
+
+void BM_composerSvg(benchmark::State& state) {
+  const zir::GenogramDocument doc = genogrammeSurGrille(static_cast<int>(state.range(0)));
+  zir::OptionsSvg options;
+  options.legende = true;
+  options.evenements = true;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zir::composerSvg(doc.nodes, doc.edges, options, {2026, 12, 15}));
+  }
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+}
+BENCHMARK(BM_composerSvg)->Apply(tailles)->Unit(benchmark::kMillisecond);
+
+void BM_composerSvgSquelette(benchmark::State& state) {
+  const zir::GenogramDocument doc = genogrammeSurGrille(static_cast<int>(state.range(0)));
+  zir::OptionsSvg options;
+  options.squeletteSeul = true;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zir::composerSvg(doc.nodes, doc.edges, options, {2026, 12, 15}));
+  }
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+}
+BENCHMARK(BM_composerSvgSquelette)->Apply(tailles)->Unit(benchmark::kMillisecond);
+
+void BM_diagnosticDessin(benchmark::State& state) {
+  const zir::GenogramDocument doc = genogrammeSurGrille(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zir::diagnosticDessin(doc.nodes, doc.edges));
+  const zir::DiagnosticDessin d = zir::diagnosticDessin(doc.nodes, doc.edges);
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+  state.counters["crossings"] = d.fil + d.conj;
+}
+BENCHMARK(BM_diagnosticDessin)->Apply(tailles)->Unit(benchmark::kMicrosecond);
+
+// What the order search pays per candidate: the context is built once.
+void BM_ContexteDiagnosticMesurer(benchmark::State& state) {
+  const zir::GenogramDocument doc = genogrammeSurGrille(static_cast<int>(state.range(0)));
+  const zir::ContexteDiagnostic contexte(doc.nodes, doc.edges);
+  for (auto _ : state) benchmark::DoNotOptimize(contexte.mesurer(doc.nodes));
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+}
+BENCHMARK(BM_ContexteDiagnosticMesurer)->Apply(tailles)->Unit(benchmark::kMicrosecond);
+
+// The children bars' staggers, part of every measure and every drawing.
+void BM_decalagesFiliation(benchmark::State& state) {
+  const zir::GenogramDocument doc = genogrammeSurGrille(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zir::decalagesFiliation(doc.nodes, doc.edges));
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+}
+BENCHMARK(BM_decalagesFiliation)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- Placement ---------------------------------------------------------------
+// One placement of the family order, as the order search runs it for every
+// candidate order.
+
+namespace {
+
+struct PlacementInput {
+  explicit PlacementInput(int persons)
+      : doc(zir::genererGenogramme(persons, 7)),
+        generations(zir::computeGenerations(doc.nodes, doc.edges, "patient")),
+        indexes(zir::ordonnerFamilles(doc.nodes, doc.edges, generations, "patient")),
+        nodesById(zir::nodesByIdOf(doc.nodes)) {}
+  zir::GenogramDocument doc;
+  zir::IdMap<int> generations;
+  zir::FamilyOrder indexes;
+  zir::IdMap<std::size_t> nodesById;
+};
+
+void BM_Placement(benchmark::State& state) {
+  const PlacementInput in(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zir::placerNoeuds(in.doc.nodes, in.nodesById, "patient",
+                                               in.generations, in.indexes.order, in.indexes));
+  }
+  state.counters["nodes"] = static_cast<double>(in.doc.nodes.size());
+}
+BENCHMARK(BM_Placement)->Arg(25)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

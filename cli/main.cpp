@@ -7,6 +7,12 @@
 //       file would be accepted, 1 when it is refused
 //   ziridarivo-cli checksum FILE
 //       the record checksum of a file (8 hexadecimal digits)
+//   ziridarivo-cli svg FILE [--legend] [--events] [--notice TEXT]
+//       the SVG document of the record's genogram, drawn where its nodes stand
+//   ziridarivo-cli diagnose FILE
+//       the drawing diagnostics of the record's genogram as JSON
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,7 +22,10 @@
 #include <system_error>
 #include <vector>
 
+#include "document/dates.hpp"
 #include "document/record_file.hpp"
+#include "drawing/composer.hpp"
+#include "drawing/diagnostics.hpp"
 #include "i18n/catalogue.hpp"
 #include "i18n/collation.hpp"
 #include "native/icu_collator.hpp"
@@ -27,7 +36,9 @@ namespace {
 int usage() {
   std::cerr << "usage: ziridarivo-cli call [--langue fr|en|pseudo] NAME ARGS_JSON\n"
                "       ziridarivo-cli check FILE [--lang fr|en]\n"
-               "       ziridarivo-cli checksum FILE\n";
+               "       ziridarivo-cli checksum FILE\n"
+               "       ziridarivo-cli svg FILE [--legend] [--events] [--notice TEXT]\n"
+               "       ziridarivo-cli diagnose FILE\n";
   return 2;
 }
 
@@ -89,6 +100,89 @@ int checksum(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The genogram of a record file: the checked and normalised document when
+// the file passes the import checks, otherwise its `nodes`, `edges` and
+// `nextId` as they are (with a note on standard error).
+std::optional<zir::GenogramDocument> readGenogram(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) {
+    std::cerr << "ziridarivo-cli: cannot read " << path << '\n';
+    return std::nullopt;
+  }
+  if (size > zir::kRecordFileMaxBytes) {
+    const zir::RecordFileRefusal refusal = zir::tooLargeRefusal(size);
+    std::cerr << "ziridarivo-cli: " << path << ": "
+              << zir::traduire(refusal.cle, refusal.parametres) << '\n';
+    return std::nullopt;
+  }
+  const auto text = readFile(path);
+  if (!text) return std::nullopt;
+  zir::RecordFileReading reading = zir::readRecordFile(*text, 1);
+  if (reading.outcome == zir::RecordFileReading::Outcome::accepted) {
+    return std::move(reading.document);
+  }
+  const zir::Json file = zir::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (file.is_discarded() || !file.is_object()) {
+    std::cerr << "ziridarivo-cli: " << path << ": " << zir::traduire("imports.pasUnGenogramme")
+              << '\n';
+    return std::nullopt;
+  }
+  if (reading.refusal) {
+    std::cerr << "ziridarivo-cli: " << path << ": "
+              << zir::traduire(reading.refusal->cle, reading.refusal->parametres)
+              << " (nodes and edges read as they are)\n";
+  }
+  return zir::documentFromJson(file);
+}
+
+zir::CalendarDay today() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int svg(const std::vector<std::string>& args) {
+  std::optional<std::string> path;
+  zir::OptionsSvg options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--legend") {
+      options.legende = true;
+    } else if (args[i] == "--events") {
+      options.evenements = true;
+    } else if (args[i] == "--notice" && i + 1 < args.size()) {
+      options.mention = args[++i];
+    } else if (!path && args[i].rfind("--", 0) != 0) {
+      path = args[i];
+    } else {
+      return usage();
+    }
+  }
+  if (!path) return usage();
+  const auto document = readGenogram(*path);
+  if (!document) return 1;
+  const auto drawing = zir::composerSvg(document->nodes, document->edges, options, today());
+  if (!drawing) {
+    std::cerr << "ziridarivo-cli: " << *path << ": no person to draw\n";
+    return 1;
+  }
+  std::cout << drawing->markup << '\n';
+  return 0;
+}
+
+int diagnose(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage();
+  const auto document = readGenogram(args[0]);
+  if (!document) return 1;
+  zir::Json record = zir::diagnosticDessin(document->nodes, document->edges).toJson();
+  // Inversions compare positions before and after a layout; measured on the
+  // stored positions nothing has moved.
+  record["inv"] = 0;
+  std::cout << zir::stringify(record) << '\n';
+  return 0;
+}
+
 int call(std::vector<std::string> args) {
   if (args.size() >= 2 && args[0] == "--langue") {
     const auto langue = zir::langueDepuisCle(args[1]);
@@ -113,5 +207,7 @@ int main(int argc, char** argv) {
   if (command == "call") return call(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "check") return check(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "checksum") return checksum(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "svg") return svg(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "diagnose") return diagnose(std::vector<std::string>(argv + 2, argv + argc));
   return usage();
 }

@@ -7,6 +7,7 @@
 #include "document/kinship.hpp"
 #include "layout/family_order.hpp"
 #include "layout/generations.hpp"
+#include "layout/placement.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {
@@ -158,6 +159,20 @@ void addAnalysisCalls(CallTable& table) {
     const std::string patient = patientArg(a, 1, document);
     const IdMap<int> generations = computeGenerations(document.nodes, document.edges, patient);
     return ordonnerFamilles(document.nodes, document.edges, generations, patient).toJson();
+  };
+  // The nodes placed from the document's own family order.
+  table["placerNoeuds"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    const std::string patient = patientArg(a, 1, document);
+    const IdMap<int> generations = computeGenerations(document.nodes, document.edges, patient);
+    const FamilyOrder indexes =
+        ordonnerFamilles(document.nodes, document.edges, generations, patient);
+    Json out = Json::array();
+    for (const Node& node : placerNoeuds(document.nodes, nodesByIdOf(document.nodes), patient,
+                                         generations, indexes.order, indexes)) {
+      out.push_back(node.toJson());
+    }
+    return out;
   };
 }
 

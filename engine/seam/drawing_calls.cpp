@@ -3,6 +3,8 @@
 
 #include "document/dates.hpp"
 #include "document/document.hpp"
+#include "drawing/composer.hpp"
+#include "drawing/diagnostics.hpp"
 #include "drawing/geometry.hpp"
 #include "drawing/households.hpp"
 #include "drawing/legend.hpp"
@@ -69,6 +71,23 @@ OptionsLegende legendOptionsArg(const Json& args, std::size_t index) {
     const auto found = value.find("evenements");
     out.evenements = found != value.end() && found->is_boolean() && found->get<bool>();
   }
+  return out;
+}
+
+// {"squeletteSeul", "legende", "mention", "evenements"}, each optional.
+OptionsSvg svgOptionsArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  OptionsSvg out;
+  if (!value.is_object()) return out;
+  const auto flag = [&](const char* key) {
+    const auto found = value.find(key);
+    return found != value.end() && found->is_boolean() && found->get<bool>();
+  };
+  out.squeletteSeul = flag("squeletteSeul");
+  out.legende = flag("legende");
+  out.evenements = flag("evenements");
+  const auto mention = value.find("mention");
+  if (mention != value.end() && mention->is_string()) out.mention = mention->get<std::string>();
   return out;
 }
 
@@ -190,6 +209,20 @@ void addDrawingCalls(CallTable& table) {
     return out;
   };
   table["nomsFoyers"] = [](const Json& a) { return Json(nomsFoyers(documentArg(a, 0).nodes)); };
+
+  // ---- SVG document and drawing diagnostics
+  // (document, options, today "YYYY-MM-DD") -> null, or {"markup", "width", "height"}
+  table["composerSvg"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    const auto svg =
+        composerSvg(document.nodes, document.edges, svgOptionsArg(a, 1), todayArg(a, 2));
+    return svg ? Json{{"markup", svg->markup}, {"width", svg->width}, {"height", svg->height}}
+               : Json();
+  };
+  table["diagnosticDessin"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    return diagnosticDessin(document.nodes, document.edges).toJson();
+  };
 }
 
 }  // namespace zir::seam

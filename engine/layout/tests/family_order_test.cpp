@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "bench/generator.hpp"
 #include "document/tests/family_builder.hpp"
+#include "layout/checks.hpp"
 #include "layout/generations.hpp"
 
 namespace zir {
@@ -31,23 +31,10 @@ std::map<int, Ids> rows(const FamilyOrder& order) {
 
 // Every node in exactly one row, exactly once, in the row of its generation;
 // every node has a root.
-void checkRows(const GenogramDocument& doc, const FamilyOrder& order,
-               const IdMap<int>& generations) {
-  std::set<std::string> nodeIds;
-  for (const Node& node : doc.nodes) nodeIds.insert(node.id);
-  std::multiset<std::string> placed;
-  std::set<int> seenRows;
-  for (const GenerationRow& row : order.order) {
-    EXPECT_TRUE(seenRows.insert(row.generation).second) << "row " << row.generation << " twice";
-    for (const std::string& id : row.ids) {
-      placed.insert(id);
-      const int* generation = generations.find(id);
-      EXPECT_EQ(generation ? *generation : 0, row.generation) << id;
-      EXPECT_TRUE(order.rootOf.contains(id)) << id;
-    }
-  }
-  EXPECT_EQ(placed.size(), nodeIds.size());
-  EXPECT_EQ(std::set<std::string>(placed.begin(), placed.end()), nodeIds);
+void expectCompleteRows(const GenogramDocument& doc, const FamilyOrder& order,
+                        const IdMap<int>& generations) {
+  EXPECT_EQ(checkRows(doc.nodes, generations, order.order), std::vector<std::string>{});
+  for (const Node& node : doc.nodes) EXPECT_TRUE(order.rootOf.contains(node.id)) << node.id;
 }
 
 struct ChronologyCase {
@@ -205,7 +192,7 @@ TEST(FamilyOrder, EveryNodeStandsInOneRowOnceEvenInBrokenDocuments) {
   const std::string patient = indexPatientId(b.doc.nodes);
   const IdMap<int> generations = computeGenerations(b.doc.nodes, b.doc.edges, patient);
   const FamilyOrder order = ordonnerFamilles(b.doc.nodes, b.doc.edges, generations, patient);
-  checkRows(b.doc, order, generations);
+  expectCompleteRows(b.doc, order, generations);
   EXPECT_FALSE(order.parentsByUnion.contains("u-ghost"));
 }
 
@@ -216,7 +203,7 @@ TEST(FamilyOrder, GeneratedGenogramsAreOrderedCompletelyAndReproducibly) {
       const IdMap<int> generations = computeGenerations(doc.nodes, doc.edges, "patient");
       const FamilyOrder order = ordonnerFamilles(doc.nodes, doc.edges, generations, "patient");
       SCOPED_TRACE(::testing::Message() << size << " persons, seed " << seed);
-      checkRows(doc, order, generations);
+      expectCompleteRows(doc, order, generations);
       EXPECT_EQ(ordonnerFamilles(doc.nodes, doc.edges, generations, "patient").toJson(),
                 order.toJson());
     }

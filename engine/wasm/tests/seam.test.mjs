@@ -224,3 +224,71 @@ test('drawing geometry and SVG text agree', async () => {
   assert.deepEqual(ok('nomsFoyers', drawing), ['abri', 'Été']);
   assert.equal(ok('demiLargeurContour', 'femme', 16), 19.21);
 });
+
+test('SVG documents and drawing diagnostics agree', async () => {
+  const withChild = {
+    nodes: [...drawing.nodes, drawn('c', 400, 7, { gender: 'homme', firstName: 'Zoé & <Ana>' }, { timeline: [{ date: '2001', type: 'sante' }] })],
+    edges: [...drawing.edges, { id: 'f"2', source: 'u', sourceHandle: 'union-children', target: 'c', targetHandle: 'top', type: 'relation', data: { structuralType: 'filiation' } }],
+  };
+  const calls = [
+    ['composerSvg', [drawing, {}, '2026-12-15']],
+    ['composerSvg', [withChild, { legende: true, evenements: true, mention: 'Document anonymisé — noms remplacés. Structure familiale et dates conservées.' }, '2026-12-15']],
+    ['composerSvg', [withChild, { squeletteSeul: true }, '2026-12-15']],
+    ['composerSvg', [{ nodes: [{ id: 'u', type: 'union', position: { x: 0, y: 0 }, data: {} }], edges: [] }, {}, '2026-12-15']],
+    ['diagnosticDessin', [drawing]],
+    ['diagnosticDessin', [withChild]],
+  ];
+  await compare([...inLanguage('fr', calls), ...inLanguage('en', calls)]);
+  engine.appeler('setLanguage', JSON.stringify(['fr']));
+  const ok = (nom, ...args) => JSON.parse(engine.appeler(nom, JSON.stringify(args))).ok;
+  const svg = ok('composerSvg', withChild, { legende: true }, '2026-12-15');
+  assert.ok(svg.markup.startsWith(`<svg xmlns="http://www.w3.org/2000/svg" viewBox="`));
+  assert.ok(svg.markup.includes('data-edge="f&quot;2"'));
+  assert.ok(svg.markup.includes('Zoé &amp; &lt;Ana&gt;'));
+  assert.equal(ok('composerSvg', { nodes: [], edges: [] }, {}, '2026-12-15'), null);
+  assert.deepEqual(Object.keys(ok('diagnosticDessin', withChild)), ['fil', 'conj', 'enj', 'fra', 'etr', 'larg']);
+});
+
+test('placement agrees', async () => {
+  // Three generations around a patient pinned off the grid, a remarriage,
+  // and a family unrelated to the patient that slides towards it.
+  const p = (id, birthDate = '', extra = {}) => ({ id, type: 'genogram', position: { x: 0, y: 0 }, data: { metadata: { identity: { firstName: id, birthDate }, ...extra } } });
+  const u = (id) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
+  const pair = (union, a, b) => [half(`${union}-a`, a, 'union-left', union, 'mariage'), half(`${union}-b`, b, 'union-right', union, 'mariage')];
+  const kid = (union, child) => ({ id: `${union}-${child}`, source: union, sourceHandle: 'union-children', target: child, targetHandle: 'top', type: 'relation', data: { structuralType: 'filiation' } });
+  const tree = {
+    nodes: [
+      p('gp1'), p('gp2'), u('ug'), p('dad', '1950'), p('aunt', '1953'), p('mum'), u('up'),
+      p('pat', '1980', { isPatient: true, pinned: true }), p('sis', '1984'), p('ex'), u('ue'), p('wife'), u('uw'),
+      p('k1', '2005'), p('k2', '2012'), p('k3', '2014'), p('x1'), p('x2'), u('ux'), p('xk'),
+    ],
+    edges: [
+      ...pair('ug', 'gp1', 'gp2'), kid('ug', 'dad'), kid('ug', 'aunt'),
+      ...pair('up', 'dad', 'mum'), kid('up', 'pat'), kid('up', 'sis'),
+      ...pair('ue', 'pat', 'ex'), kid('ue', 'k1'),
+      ...pair('uw', 'pat', 'wife'), kid('uw', 'k2'), kid('uw', 'k3'),
+      ...pair('ux', 'x1', 'x2'), kid('ux', 'xk'),
+    ],
+  };
+  tree.nodes[7].position = { x: 333.5, y: 3 };
+  tree.edges.find((e) => e.id === 'ue-b').data.dateUnion = '2003';
+  tree.edges.find((e) => e.id === 'uw-b').data.dateUnion = '2010';
+  const unpinned = { ...tree, nodes: tree.nodes.map((n) => (n.id === 'pat' ? p('pat', '1980', { isPatient: true }) : n)) };
+  const calls = [
+    ['placerNoeuds', [family, null]],
+    ['placerNoeuds', [drawing, null]],
+    ['placerNoeuds', [tree, null]],
+    ['placerNoeuds', [unpinned, null]],
+    ['placerNoeuds', [unpinned, 'dad']],
+    ['placerNoeuds', [{ nodes: [], edges: [] }, null]],
+  ];
+  await compare(inLanguage('fr', calls));
+  const ok = (nom, ...args) => JSON.parse(engine.appeler(nom, JSON.stringify(args))).ok;
+  const placed = ok('placerNoeuds', tree, null);
+  assert.deepEqual(placed.map((n) => n.id), tree.nodes.map((n) => n.id));
+  assert.deepEqual(placed[7], tree.nodes[7]);
+  const free = ok('placerNoeuds', unpinned, null);
+  assert.equal(free[7].position.x, 0);
+  // Laid out as around x 0, then moved over to the patient's own place.
+  assert.deepEqual(placed.map((n) => n.position.x - 333.5), free.map((n) => n.position.x));
+});

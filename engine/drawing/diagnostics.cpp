@@ -1,0 +1,820 @@
+#include "drawing/diagnostics.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+#include "document/cleanup.hpp"
+#include "document/queries.hpp"
+#include "drawing/composer.hpp"
+#include "drawing/geometry.hpp"
+#include "drawing/routing.hpp"
+#include "drawing/symbols.hpp"
+
+namespace zir {
+namespace {
+
+// ---- Constants -------------------------------------------------------------------
+constexpr int kSegmentsZigzag = 12;            // the picture's zigzag
+constexpr double kAmplitudeZigzag = 7;         // as line_styles draws it
+constexpr std::size_t kCellulesParAxe = 4096;  // the crossing grid never grows beyond this
+
+enum class Famille { couple, filiation, germain, jumeaux };
+
+bool estCouple(const Edge& edge) {
+  return edge.targetHandle == kHandleUnionLeft || edge.targetHandle == kHandleUnionRight;
+}
+
+bool drapeau(const RelationData& data, const char* key) {
+  if (!data.raw.is_object()) return false;
+  const auto found = data.raw.find(key);
+  return found != data.raw.end() && found->is_boolean() && found->get<bool>();
+}
+
+bool tousDessinables(const std::vector<Node>& nodes) {
+  return std::all_of(nodes.begin(), nodes.end(), positionDessinable);
+}
+
+}  // namespace
+
+// ---- The position-independent tables ---------------------------------------------
+// Nodes are dense indexes: their positions in the node list. A relation's end
+// is the first person or union node with its id, as the relation geometry
+// resolves it; relations with an end that resolves to nothing are not drawn.
+
+struct ContexteDiagnostic::Tables {
+  struct Relation {
+    std::size_t indice = 0;  // position in `relations`
+    Famille famille = Famille::couple;
+    int source = -1;
+    int cible = -1;
+    bool consanguine = false;
+    bool mono = false;  // identical twins: the bar too
+    StyleLien style;
+  };
+  struct Fratrie {
+    int source = -1;
+    std::vector<int> enfants;  // filiation lines in order
+    std::vector<int> exclus;   // the children and their spouses: never intruders
+  };
+
+  std::size_t count = 0;
+  std::vector<Edge> relations;  // couple data harmonised as the picture draws it
+  std::vector<int> premier;     // node -> the first person or union node with its id, or -1
+  std::unordered_map<std::string, std::vector<int>> noeudsParId;  // persons and union nodes
+  std::vector<Relation> mesurees;                                 // in relation order
+  std::unordered_map<std::string, std::vector<std::size_t>> germainsParId;  // into `mesurees`
+  std::vector<Edge> filiations;                           // what the children bars' staggers read
+  std::vector<Edge> germains;                             // what the sibling links' staggers read
+  std::vector<std::pair<int, std::vector<int>>> couples;  // union -> partners, 2 or more
+  std::vector<Fratrie> fratries;                          // by first filiation line
+
+  int resoudre(const std::string& id) const {
+    const auto found = noeudsParId.find(id);
+    return found == noeudsParId.end() ? -1 : found->second.front();
+  }
+};
+
+ContexteDiagnostic::ContexteDiagnostic(const std::vector<Node>& nodes,
+                                       const std::vector<Edge>& relations)
+    : tables_(std::make_unique<Tables>()) {
+  Tables& t = *tables_;
+  t.count = nodes.size();
+  t.relations = applyCoupleFields(relations);
+  t.premier.assign(nodes.size(), -1);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!nodes[i].isPerson() && !nodes[i].isUnion()) continue;
+    std::vector<int>& same = t.noeudsParId[nodes[i].id];
+    same.push_back(static_cast<int>(i));
+    t.premier[i] = same.front();
+  }
+
+  std::unordered_map<std::string, std::vector<const Edge*>> couplesParPartenaire;
+  std::unordered_map<std::string, std::vector<int>> partenairesParUnion;
+  for (std::size_t r = 0; r < t.relations.size(); ++r) {
+    const Edge& edge = t.relations[r];
+    if (isFiliation(edge)) t.filiations.push_back(edge);
+    if (structuralTypeOf(edge.data) == "germain") t.germains.push_back(edge);
+    if (estCouple(edge)) couplesParPartenaire[edge.source].push_back(&edge);
+    const int source = t.resoudre(edge.source);
+    if (estCouple(edge) && source >= 0) partenairesParUnion[edge.target].push_back(source);
+
+    const int cible = t.resoudre(edge.target);
+    if (source < 0 || cible < 0) continue;
+    const std::string_view kind = typeStructurel(edge.data);
+    Tables::Relation m;
+    if (estCouple(edge)) {
+      m.famille = Famille::couple;
+    } else if (kind == "filiation") {
+      m.famille = Famille::filiation;
+    } else if (kind == "germain") {
+      m.famille = Famille::germain;
+      t.germainsParId[edge.id].push_back(t.mesurees.size());
+    } else if (kind == "jumeaux" || kind == "jumeaux-mono") {
+      m.famille = Famille::jumeaux;
+      m.mono = kind == "jumeaux-mono";
+    } else {
+      continue;  // emotional bonds, and union kinds drawn between two persons
+    }
+    m.indice = r;
+    m.source = source;
+    m.cible = cible;
+    m.consanguine = drapeau(edge.data, "consanguineous");
+    m.style = styleLien(edge.data);
+    t.mesurees.push_back(std::move(m));
+  }
+
+  for (std::size_t u = 0; u < nodes.size(); ++u) {
+    if (!nodes[u].isUnion() || t.premier[u] != static_cast<int>(u)) continue;
+    const auto found = partenairesParUnion.find(nodes[u].id);
+    if (found != partenairesParUnion.end() && found->second.size() >= 2)
+      t.couples.emplace_back(static_cast<int>(u), found->second);
+  }
+
+  std::unordered_map<int, std::size_t> parSource;
+  for (const Edge& edge : t.relations) {
+    if (!isFiliation(edge)) continue;
+    const int source = t.resoudre(edge.source);
+    const int enfant = t.resoudre(edge.target);
+    if (source < 0 || enfant < 0) continue;
+    const auto [it, nouveau] = parSource.emplace(source, t.fratries.size());
+    if (nouveau) t.fratries.push_back({source, {}, {}});
+    Tables::Fratrie& fratrie = t.fratries[it->second];
+    fratrie.enfants.push_back(enfant);
+    fratrie.exclus.push_back(enfant);
+    // The spouses: the other partners of every union the child is a partner of.
+    const auto lignes = couplesParPartenaire.find(edge.target);
+    if (lignes == couplesParPartenaire.end()) continue;
+    for (const Edge* ligne : lignes->second) {
+      const auto partners = partenairesParUnion.find(ligne->target);
+      if (partners == partenairesParUnion.end()) continue;
+      for (int partner : partners->second) {
+        if (partner != enfant) fratrie.exclus.push_back(partner);
+      }
+    }
+  }
+}
+
+ContexteDiagnostic::~ContexteDiagnostic() = default;
+ContexteDiagnostic::ContexteDiagnostic(ContexteDiagnostic&&) noexcept = default;
+ContexteDiagnostic& ContexteDiagnostic::operator=(ContexteDiagnostic&&) noexcept = default;
+
+namespace {
+
+using Tables = ContexteDiagnostic::Tables;
+
+// ---- Drawn segments --------------------------------------------------------------
+
+struct Trait {
+  Point a;
+  Point b;
+  double minX, maxX, minY, maxY;
+  std::uint32_t entree;
+};
+
+struct Entree {
+  std::size_t mesuree = 0;  // position in the context's measured relations
+  bool couple = false;
+  int unionSource = -1;  // a children line from a union node: that node
+  int unionCible = -1;   // a couple line: the node it ends at
+};
+
+struct Traces {
+  std::vector<Entree> entrees;
+  std::vector<Trait> traits;
+};
+
+void ajouter(Traces& out, Point a, Point b) {
+  out.traits.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
+                        std::max(a.y, b.y), static_cast<std::uint32_t>(out.entrees.size() - 1)});
+}
+
+void polyligne(Traces& out, const std::vector<Point>& points) {
+  for (std::size_t i = 1; i < points.size(); ++i) ajouter(out, points[i - 1], points[i]);
+}
+
+// The legs of the picture's zigzag between two points (cheminZigzag).
+void zigzag(Traces& out, Point a, Point b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const bool alongX = std::fabs(dy) > std::fabs(dx);
+  Point previous = a;
+  for (int i = 1; i < kSegmentsZigzag; ++i) {
+    Point p{a.x + dx * i / kSegmentsZigzag, a.y + dy * i / kSegmentsZigzag};
+    (alongX ? p.x : p.y) += i % 2 == 1 ? -kAmplitudeZigzag : kAmplitudeZigzag;
+    ajouter(out, previous, p);
+    previous = p;
+  }
+  ajouter(out, previous, b);
+}
+
+// The strokes the picture draws for one straight segment with its pattern
+// (dessinSegment): parallels or cut halves, cut bars, the repair arc's
+// control polygon, the zigzag.
+void segmentStyle(Traces& out, Point a, Point b, const StyleLien& style) {
+  const MotifSegment motif = motifSegment(a, b, style);
+  if (motif.longueurNulle) {
+    ajouter(out, motif.traits.front().a, motif.traits.front().b);
+    return;
+  }
+  if (style.zig && style.n == 1 && style.d.empty()) {
+    zigzag(out, a, b);
+    return;
+  }
+  for (const Segment& s : motif.traits) ajouter(out, s.a, s.b);
+  for (const Segment& s : motif.barres) ajouter(out, s.a, s.b);
+  if (motif.arc) {
+    ajouter(out, (*motif.arc)[0], (*motif.arc)[1]);
+    ajouter(out, (*motif.arc)[1], (*motif.arc)[2]);
+  }
+  if (style.zig) zigzag(out, a, b);
+}
+
+// The routes of the relation geometry (geometrieRelations, as the picture
+// draws them), for the measured relations only: no marks, labels or slashes.
+Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
+  std::vector<double> decalageFiliation(t.count, 0);
+  for (const auto& [id, shift] : decalagesFiliation(placed, t.filiations)) {
+    const auto found = t.noeudsParId.find(id);
+    if (found == t.noeudsParId.end()) continue;
+    for (int node : found->second) decalageFiliation[static_cast<std::size_t>(node)] = shift;
+  }
+  std::vector<double> decalageFratrie(t.mesurees.size(), 0);
+  for (const auto& [id, raise] : decalagesFratrie(placed, t.germains)) {
+    const auto found = t.germainsParId.find(id);
+    if (found == t.germainsParId.end()) continue;
+    for (std::size_t m : found->second) decalageFratrie[m] = raise;
+  }
+
+  Traces out;
+  out.entrees.reserve(t.mesurees.size());
+  out.traits.reserve(t.mesurees.size() * 3);
+  for (std::size_t k = 0; k < t.mesurees.size(); ++k) {
+    const Tables::Relation& m = t.mesurees[k];
+    const Edge& edge = t.relations[m.indice];
+    const Node& source = placed[static_cast<std::size_t>(m.source)];
+    const Node& cible = placed[static_cast<std::size_t>(m.cible)];
+    Entree entree;
+    entree.mesuree = k;
+    switch (m.famille) {
+      case Famille::couple: {
+        entree.couple = true;
+        entree.unionCible = m.cible;
+        out.entrees.push_back(entree);
+        const bool junction = cible.isUnion();
+        const Point c = junction ? ancrePoignee(cible, kHandleUnionChildren)
+                                 : ancrePoignee(cible, edge.targetHandle);
+        std::string_view side = c.x < source.position.x + 30 ? kHandleLeft : kHandleRight;
+        if (!junction && (edge.sourceHandle == kHandleLeft || edge.sourceHandle == kHandleRight))
+          side = edge.sourceHandle;
+        std::vector<std::vector<Point>> routes;
+        if (source.isPerson()) {
+          routes = routesCouple(source, side, c, m.consanguine);
+        } else {
+          const Point s = ancrePoignee(source, edge.sourceHandle);
+          routes = {trajetCouple(s.x, s.y, c.x, c.y)};
+        }
+        for (const std::vector<Point>& route : routes) {
+          if (route.size() == 2) {
+            segmentStyle(out, route[0], route[1], m.style);
+          } else {
+            polyligne(out, route);
+          }
+        }
+        break;
+      }
+      case Famille::filiation: {
+        if (source.isUnion()) entree.unionSource = m.source;
+        out.entrees.push_back(entree);
+        const Point s = ancrePoignee(source, edge.sourceHandle);
+        const Point e = ancrePoignee(cible, edge.targetHandle);
+        const double shift =
+            source.isUnion() ? decalageFiliation[static_cast<std::size_t>(m.source)] : 0;
+        const double h = (s.y + e.y) / 2 + shift;
+        polyligne(out, {s, {s.x, h}, {e.x, h}, e});
+        break;
+      }
+      case Famille::germain: {
+        out.entrees.push_back(entree);
+        const double raise = decalageFratrie[k];
+        // A link between the sides of two symbols leaves them at the raised height.
+        const auto bout = [&](const Node& node, std::string_view handle) {
+          if (node.isPerson() && (handle == kHandleLeft || handle == kHandleRight)) {
+            const Identity& identity = node.data.metadata.identity;
+            return Point{pointContour(node.position.x, identity.gender, handle,
+                                      kHauteurCouple - 30 - raise, identity.lifeSymbol),
+                         node.position.y + kHauteurCouple - raise};
+          }
+          return ancrePoignee(node, handle);
+        };
+        segmentStyle(out, bout(source, edge.sourceHandle), bout(cible, edge.targetHandle), m.style);
+        break;
+      }
+      case Famille::jumeaux: {
+        out.entrees.push_back(entree);
+        const Point a = ancrePoignee(source, edge.sourceHandle);
+        const Point b = ancrePoignee(cible, edge.targetHandle);
+        const RouteJumeaux route = routeJumeaux(a.x, a.y, b.x, b.y);
+        polyligne(out, route.points);
+        if (m.mono) ajouter(out, route.barre.a, route.barre.b);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// ---- Crossings -------------------------------------------------------------------
+
+int orientation(Point a, Point b, Point c) {
+  const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+// Strictly crossing: touching at an end, meeting an end or lying on the same
+// line is not a crossing.
+bool croisent(const Trait& p, const Trait& q) {
+  return orientation(p.a, p.b, q.a) * orientation(p.a, p.b, q.b) < 0 &&
+         orientation(q.a, q.b, p.a) * orientation(q.a, q.b, p.b) < 0;
+}
+
+// A children line from a union and a couple line ending at that union meet by
+// construction: such a pair is never tested.
+bool exclue(const Entree& a, const Entree& b) {
+  return (a.unionSource >= 0 && a.unionSource == b.unionCible) ||
+         (b.unionSource >= 0 && b.unionSource == a.unionCible);
+}
+
+// Calls `trouve(i, j)`, i < j, for every pair of segments of two different
+// entries that cross. Segments are binned into a uniform grid of about one
+// cell per segment over the drawing's box; a pair is tested only in the cell
+// holding the lowest corner of the overlap of their boxes, so each pair is
+// tested at most once, and segments whose boxes do not meet (which cannot
+// cross) never are. Two horizontal segments, or two vertical ones, never
+// cross strictly (their orientations are exactly zero or equal): most lines
+// of a genogram are such, so they are not even paired.
+template <class F>
+void parcourirCroisements(const Traces& traces, F&& trouve) {
+  const std::vector<Trait>& t = traces.traits;
+  const std::size_t n = t.size();
+  if (n < 2) return;
+  double minX = t[0].minX, maxX = t[0].maxX, minY = t[0].minY, maxY = t[0].maxY;
+  for (const Trait& s : t) {
+    minX = std::min(minX, s.minX);
+    maxX = std::max(maxX, s.maxX);
+    minY = std::min(minY, s.minY);
+    maxY = std::max(maxY, s.maxY);
+  }
+  const double ex = maxX - minX;
+  const double ey = maxY - minY;
+  const double cible = static_cast<double>(n);
+  const double plafond = static_cast<double>(kCellulesParAxe);
+  double fx = 1;
+  double fy = 1;
+  if (ex > 0 && ey > 0) {
+    fx = std::clamp(std::ceil(std::sqrt(cible * ex / ey)), 1.0, plafond);
+    fy = std::clamp(std::ceil(cible / fx), 1.0, plafond);
+  } else if (ex > 0) {
+    fx = std::min(cible, plafond);
+  } else if (ey > 0) {
+    fy = std::min(cible, plafond);
+  }
+  const std::size_t nx = static_cast<std::size_t>(fx);
+  const std::size_t ny = static_cast<std::size_t>(fy);
+  const double cw = ex > 0 ? ex / fx : 1;
+  const double ch = ey > 0 ? ey / fy : 1;
+  const auto colonne = [&](double x) {
+    return static_cast<std::uint32_t>(
+        std::min(nx - 1, static_cast<std::size_t>(std::floor((x - minX) / cw))));
+  };
+  const auto ligne = [&](double y) {
+    return static_cast<std::uint32_t>(
+        std::min(ny - 1, static_cast<std::size_t>(std::floor((y - minY) / ch))));
+  };
+
+  // What the pair loop reads, packed. Cells are monotone in x and y, so the
+  // cell of the overlap's lowest corner is (max of the first columns, max of
+  // the first rows).
+  struct Boite {
+    double minX, maxX, minY, maxY;
+    std::uint32_t x0, y0;
+    std::uint32_t entree;
+    std::uint32_t trait;
+  };
+  enum Classe : std::uint8_t { horizontal, vertical, oblique };
+  std::vector<Boite> boites(n);
+  std::vector<std::uint32_t> x1(n), y1(n);
+  std::vector<std::uint8_t> classe(n);
+  std::vector<std::uint32_t> debut(nx * ny + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Trait& s = t[i];
+    boites[i] = {s.minX,          s.maxX,        s.minY,   s.maxY,
+                 colonne(s.minX), ligne(s.minY), s.entree, static_cast<std::uint32_t>(i)};
+    x1[i] = colonne(s.maxX);
+    y1[i] = ligne(s.maxY);
+    classe[i] = s.a.y == s.b.y ? horizontal : s.a.x == s.b.x ? vertical : oblique;
+    for (std::size_t cy = boites[i].y0; cy <= y1[i]; ++cy) {
+      for (std::size_t cx = boites[i].x0; cx <= x1[i]; ++cx) ++debut[cy * nx + cx + 1];
+    }
+  }
+  for (std::size_t c = 0; c < nx * ny; ++c) debut[c + 1] += debut[c];
+  // Each cell lists its horizontal segments, then its vertical ones, then the
+  // others, each in segment order; `suivant` is where the next class starts.
+  std::vector<Boite> cellules(debut.back());
+  std::vector<std::uint32_t> rempli(debut.begin(), debut.end() - 1);
+  std::vector<std::uint32_t> verticaux(nx * ny), obliques(nx * ny);
+  for (std::uint8_t k : {horizontal, vertical, oblique}) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (classe[i] != k) continue;
+      for (std::size_t cy = boites[i].y0; cy <= y1[i]; ++cy) {
+        for (std::size_t cx = boites[i].x0; cx <= x1[i]; ++cx)
+          cellules[rempli[cy * nx + cx]++] = boites[i];
+      }
+    }
+    if (k == horizontal) verticaux = rempli;
+    if (k == vertical) obliques = rempli;
+  }
+
+  for (std::size_t cy = 0; cy < ny; ++cy) {
+    for (std::size_t cx = 0; cx < nx; ++cx) {
+      const std::size_t c = cy * nx + cx;
+      for (std::uint32_t u = debut[c]; u < debut[c + 1]; ++u) {
+        const Boite& p = cellules[u];
+        const std::uint32_t suivant = u < verticaux[c]  ? verticaux[c]
+                                      : u < obliques[c] ? obliques[c]
+                                                        : u + 1;
+        for (std::uint32_t v = suivant; v < debut[c + 1]; ++v) {
+          const Boite& q = cellules[v];
+          if (p.entree == q.entree) continue;
+          if (p.maxX < q.minX || q.maxX < p.minX || p.maxY < q.minY || q.maxY < p.minY) continue;
+          if (std::max(p.x0, q.x0) != cx || std::max(p.y0, q.y0) != cy) continue;
+          if (exclue(traces.entrees[p.entree], traces.entrees[q.entree])) continue;
+          const std::uint32_t i = std::min(p.trait, q.trait);
+          const std::uint32_t j = std::max(p.trait, q.trait);
+          if (croisent(t[i], t[j])) trouve(i, j);
+        }
+      }
+    }
+  }
+}
+
+// ---- Persons by row --------------------------------------------------------------
+
+// The persons grouped by exact y, each group sorted by x (then node order).
+class Rangees {
+ public:
+  struct Place {
+    double y;
+    double x;
+    int noeud;  // position among the nodes
+    int canon;  // the first node with its id
+  };
+  struct Groupe {
+    double y;
+    std::size_t debut;
+    std::size_t fin;
+  };
+
+  Rangees(const Tables& t, const std::vector<Node>& placed) {
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (!placed[i].isPerson()) continue;
+      personnes_.push_back(
+          {placed[i].position.y, placed[i].position.x, static_cast<int>(i), t.premier[i]});
+    }
+    std::sort(personnes_.begin(), personnes_.end(), [](const Place& a, const Place& b) {
+      if (a.y != b.y) return a.y < b.y;
+      if (a.x != b.x) return a.x < b.x;
+      return a.noeud < b.noeud;
+    });
+    for (std::size_t i = 0; i < personnes_.size(); ++i) {
+      if (i == 0 || personnes_[i].y != personnes_[i - 1].y)
+        groupes_.push_back({personnes_[i].y, i, i});
+      groupes_.back().fin = i + 1;
+    }
+  }
+
+  const std::vector<Groupe>& groupes() const { return groupes_; }
+  const Place& place(std::size_t i) const { return personnes_[i]; }
+
+  // The row at exactly y, if any.
+  const Groupe* rangee(double y) const {
+    const auto it = std::lower_bound(groupes_.begin(), groupes_.end(), y,
+                                     [](const Groupe& g, double v) { return g.y < v; });
+    return it != groupes_.end() && it->y == y ? &*it : nullptr;
+  }
+
+  // Positions in the row of the persons whose x lies strictly between a and b.
+  std::pair<std::size_t, std::size_t> entre(const Groupe& g, double a, double b) const {
+    const auto first = personnes_.begin() + static_cast<std::ptrdiff_t>(g.debut);
+    const auto last = personnes_.begin() + static_cast<std::ptrdiff_t>(g.fin);
+    const auto lo =
+        std::upper_bound(first, last, a, [](double v, const Place& p) { return v < p.x; });
+    const auto hi = std::lower_bound(lo, last, b, [](const Place& p, double v) { return p.x < v; });
+    return {static_cast<std::size_t>(lo - personnes_.begin()),
+            static_cast<std::size_t>(hi - personnes_.begin())};
+  }
+
+ private:
+  std::vector<Place> personnes_;
+  std::vector<Groupe> groupes_;
+};
+
+// ---- Spans -----------------------------------------------------------------------
+
+// Calls `trouve(union node, person node)` for every span, unions in node order.
+template <class F>
+void parcourirEnjambements(const Tables& t, const std::vector<Node>& placed, const Rangees& rangees,
+                           F&& trouve) {
+  const auto x = [&](int node) { return placed[static_cast<std::size_t>(node)].position.x; };
+  for (const auto& [u, partners] : t.couples) {
+    double s = x(partners.front()) + kCentrePersonne;
+    double e = s;
+    for (int partner : partners) {
+      s = std::min(s, x(partner) + kCentrePersonne);
+      e = std::max(e, x(partner) + kCentrePersonne);
+    }
+    const double row = placed[static_cast<std::size_t>(partners.front())].position.y;
+    const auto& groupes = rangees.groupes();
+    auto g = std::lower_bound(groupes.begin(), groupes.end(), row - kToleranceRangee - 1,
+                              [](const Rangees::Groupe& a, double v) { return a.y < v; });
+    for (; g != groupes.end() && g->y <= row + kToleranceRangee + 1; ++g) {
+      if (!(std::fabs(g->y - row) <= kToleranceRangee)) continue;
+      // A little wider than the centres' bounds, which are then checked exactly.
+      const auto [lo, hi] = rangees.entre(*g, s - kCentrePersonne - 1, e - kCentrePersonne + 1);
+      for (std::size_t k = lo; k < hi; ++k) {
+        const Rangees::Place& person = rangees.place(k);
+        const double centre = person.x + kCentrePersonne;
+        if (!(s < centre && centre < e)) continue;
+        if (std::find(partners.begin(), partners.end(), person.canon) != partners.end()) continue;
+        trouve(u, person.noeud);
+      }
+    }
+  }
+}
+
+// ---- Sibships --------------------------------------------------------------------
+
+// The children of a sibship grouped by exact y, in order of first appearance.
+std::vector<std::vector<int>> parRangee(const std::vector<Node>& placed,
+                                        const Tables::Fratrie& fratrie) {
+  const auto y = [&](int node) { return placed[static_cast<std::size_t>(node)].position.y; };
+  std::vector<std::vector<int>> out;
+  for (int enfant : fratrie.enfants) {
+    auto it = std::find_if(out.begin(), out.end(), [&](const std::vector<int>& groupe) {
+      return y(groupe.front()) == y(enfant);
+    });
+    if (it == out.end()) {
+      out.push_back({enfant});
+    } else {
+      it->push_back(enfant);
+    }
+  }
+  return out;
+}
+
+// Calls `trouve(person node, source node)` for every intruder.
+template <class F>
+void parcourirIntrus(const Tables& t, const std::vector<Node>& placed, const Rangees& rangees,
+                     F&& trouve) {
+  const auto x = [&](int node) { return placed[static_cast<std::size_t>(node)].position.x; };
+  std::vector<std::size_t> marque(t.count, 0);
+  std::size_t tour = 0;
+  for (const Tables::Fratrie& fratrie : t.fratries) {
+    if (fratrie.enfants.size() < 2) continue;
+    ++tour;
+    for (int exclu : fratrie.exclus) marque[static_cast<std::size_t>(exclu)] = tour;
+    for (std::vector<int>& groupe : parRangee(placed, fratrie)) {
+      if (groupe.size() < 2) continue;
+      const Rangees::Groupe* rangee =
+          rangees.rangee(placed[static_cast<std::size_t>(groupe.front())].position.y);
+      if (!rangee) continue;
+      std::stable_sort(groupe.begin(), groupe.end(), [&](int a, int b) { return x(a) < x(b); });
+      for (std::size_t k = 0; k + 1 < groupe.size(); ++k) {
+        const auto [lo, hi] = rangees.entre(*rangee, x(groupe[k]), x(groupe[k + 1]));
+        for (std::size_t i = lo; i < hi; ++i) {
+          const Rangees::Place& person = rangees.place(i);
+          if (marque[static_cast<std::size_t>(person.canon)] != tour)
+            trouve(person.noeud, fratrie.source);
+        }
+      }
+    }
+  }
+}
+
+double etirement(const Tables& t, const std::vector<Node>& placed) {
+  const auto x = [&](int node) { return placed[static_cast<std::size_t>(node)].position.x; };
+  double out = 0;
+  for (const Tables::Fratrie& fratrie : t.fratries) {
+    if (fratrie.enfants.size() < 2) continue;
+    for (const std::vector<int>& groupe : parRangee(placed, fratrie)) {
+      if (groupe.size() < 2) continue;
+      double minX = x(groupe.front());
+      double maxX = minX;
+      for (int enfant : groupe) {
+        minX = std::min(minX, x(enfant));
+        maxX = std::max(maxX, x(enfant));
+      }
+      const double spread = maxX - minX;
+      const double allowance = kUniteLargeur * static_cast<double>(groupe.size() - 1);
+      if (spread > allowance) out += (spread - allowance) / kUniteLargeur;
+    }
+  }
+  return out;
+}
+
+double largeur(const std::vector<Node>& placed) {
+  std::optional<double> minX;
+  double maxX = 0;
+  for (const Node& node : placed) {
+    if (!node.isPerson() && !node.isUnion()) continue;
+    const double x = node.position.x;
+    minX = minX ? std::min(*minX, x) : x;
+    maxX = std::max(maxX, x);
+  }
+  return minX ? (maxX - *minX) / kUniteLargeur : 0;
+}
+
+bool sansPersonne(const std::vector<Node>& nodes) {
+  return std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.isPerson(); });
+}
+
+// A node that cannot be drawn counts as absent: the measures are those of the
+// other nodes, with a context of their own.
+std::vector<Node> dessinables(const std::vector<Node>& nodes) {
+  std::vector<Node> out;
+  for (const Node& node : nodes) {
+    if (positionDessinable(node)) out.push_back(node);
+  }
+  return out;
+}
+
+}  // namespace
+
+DiagnosticDessin ContexteDiagnostic::mesurer(const std::vector<Node>& placed) const {
+  if (placed.size() != tables_->count) return diagnosticDessin(placed, tables_->relations);
+  if (!tousDessinables(placed)) {
+    const std::vector<Node> retenus = dessinables(placed);
+    return ContexteDiagnostic(retenus, tables_->relations).mesurer(retenus);
+  }
+  const Tables& t = *tables_;
+  DiagnosticDessin out;
+  // Without a person nothing is drawn, so nothing crosses.
+  if (!sansPersonne(placed)) {
+    const Traces traces = tracesStructurelles(t, placed);
+    parcourirCroisements(traces, [&](std::uint32_t i, std::uint32_t j) {
+      const bool couple = traces.entrees[traces.traits[i].entree].couple ||
+                          traces.entrees[traces.traits[j].entree].couple;
+      ++(couple ? out.conj : out.fil);
+    });
+  }
+  const Rangees rangees(t, placed);
+  parcourirEnjambements(t, placed, rangees, [&](int, int) { ++out.enj; });
+  parcourirIntrus(t, placed, rangees, [&](int, int) { ++out.fra; });
+  out.etr = etirement(t, placed);
+  out.larg = largeur(placed);
+  return out;
+}
+
+std::vector<LigneMesuree> ContexteDiagnostic::lignes(const std::vector<Node>& placed) const {
+  if (placed.size() != tables_->count)
+    return ContexteDiagnostic(placed, tables_->relations).lignes(placed);
+  if (!tousDessinables(placed)) {
+    const std::vector<Node> retenus = dessinables(placed);
+    return ContexteDiagnostic(retenus, tables_->relations).lignes(retenus);
+  }
+  std::vector<LigneMesuree> out;
+  if (sansPersonne(placed)) return out;
+  const Traces traces = tracesStructurelles(*tables_, placed);
+  for (const Entree& entree : traces.entrees) {
+    out.push_back(
+        {tables_->relations[tables_->mesurees[entree.mesuree].indice].id, entree.couple, {}});
+  }
+  for (const Trait& trait : traces.traits) out[trait.entree].segments.push_back({trait.a, trait.b});
+  return out;
+}
+
+Json DiagnosticDessin::toJson() const {
+  return Json{{"fil", fil}, {"conj", conj}, {"enj", enj},
+              {"fra", fra}, {"etr", etr},   {"larg", larg}};
+}
+
+std::string Croisement::texte() const {
+  std::string out = premier;
+  out += " \xC3\x97 ";
+  out += second;
+  out += " vers (";
+  out += formatNumber(point.x);
+  out += ',';
+  out += formatNumber(point.y);
+  out += ')';
+  return out;
+}
+
+std::string Enjambement::texte() const {
+  std::string out = unionId;
+  out += " enjambe ";
+  out += personId;
+  return out;
+}
+
+std::string Intrus::texte() const {
+  std::string out = personId;
+  out += " dans la fratrie de ";
+  out += sourceId;
+  return out;
+}
+
+DiagnosticDessin diagnosticDessin(const std::vector<Node>& nodes,
+                                  const std::vector<Edge>& relations) {
+  return ContexteDiagnostic(nodes, relations).mesurer(nodes);
+}
+
+namespace {
+
+// The nodes as measured: all of them, or a copy without those that cannot be drawn.
+class NoeudsMesures {
+ public:
+  explicit NoeudsMesures(const std::vector<Node>& nodes)
+      : tous_(tousDessinables(nodes)), nodes_(nodes) {
+    if (!tous_) retenus_ = dessinables(nodes);
+  }
+  const std::vector<Node>& get() const { return tous_ ? nodes_ : retenus_; }
+
+ private:
+  bool tous_;
+  const std::vector<Node>& nodes_;
+  std::vector<Node> retenus_;
+};
+
+}  // namespace
+
+std::vector<Croisement> croisementsLiens(const std::vector<Node>& allNodes,
+                                         const std::vector<Edge>& relations) {
+  const NoeudsMesures mesures(allNodes);
+  const std::vector<Node>& nodes = mesures.get();
+  if (sansPersonne(nodes)) return {};
+  const ContexteDiagnostic contexte(nodes, relations);
+  const Tables& t = *contexte.tables_;
+  const Traces traces = tracesStructurelles(t, nodes);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> paires;
+  parcourirCroisements(traces,
+                       [&](std::uint32_t i, std::uint32_t j) { paires.emplace_back(i, j); });
+  // By pair of entries, then by segment (segments are numbered in entry
+  // order, then in drawing order within an entry).
+  const auto cle = [&](const std::pair<std::uint32_t, std::uint32_t>& p) {
+    return std::make_tuple(traces.traits[p.first].entree, traces.traits[p.second].entree, p.first,
+                           p.second);
+  };
+  std::sort(paires.begin(), paires.end(),
+            [&](const auto& l, const auto& r) { return cle(l) < cle(r); });
+  const auto id = [&](const Trait& trait) -> const std::string& {
+    return t.relations[t.mesurees[traces.entrees[trait.entree].mesuree].indice].id;
+  };
+  std::vector<Croisement> out;
+  for (const auto& [i, j] : paires) {
+    out.push_back({id(traces.traits[i]), id(traces.traits[j]), traces.traits[i].a});
+  }
+  return out;
+}
+
+std::vector<Enjambement> enjambements(const std::vector<Node>& allNodes,
+                                      const std::vector<Edge>& relations) {
+  const NoeudsMesures mesures(allNodes);
+  const std::vector<Node>& nodes = mesures.get();
+  const ContexteDiagnostic contexte(nodes, relations);
+  const Rangees rangees(*contexte.tables_, nodes);
+  std::vector<std::pair<int, int>> trouves;
+  parcourirEnjambements(*contexte.tables_, nodes, rangees,
+                        [&](int u, int p) { trouves.emplace_back(u, p); });
+  std::sort(trouves.begin(), trouves.end());
+  std::vector<Enjambement> out;
+  for (const auto& [u, p] : trouves) {
+    out.push_back({nodes[static_cast<std::size_t>(u)].id, nodes[static_cast<std::size_t>(p)].id});
+  }
+  return out;
+}
+
+std::vector<Intrus> intrusFratries(const std::vector<Node>& allNodes,
+                                   const std::vector<Edge>& relations) {
+  const NoeudsMesures mesures(allNodes);
+  const std::vector<Node>& nodes = mesures.get();
+  const ContexteDiagnostic contexte(nodes, relations);
+  const Rangees rangees(*contexte.tables_, nodes);
+  std::vector<Intrus> out;
+  parcourirIntrus(*contexte.tables_, nodes, rangees, [&](int person, int source) {
+    out.push_back(
+        {nodes[static_cast<std::size_t>(person)].id, nodes[static_cast<std::size_t>(source)].id});
+  });
+  return out;
+}
+
+double etirementFratries(const std::vector<Node>& allNodes, const std::vector<Edge>& relations) {
+  const NoeudsMesures mesures(allNodes);
+  const ContexteDiagnostic contexte(mesures.get(), relations);
+  return etirement(*contexte.tables_, mesures.get());
+}
+
+}  // namespace zir

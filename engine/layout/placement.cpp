@@ -1,0 +1,867 @@
+#include "layout/placement.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+namespace zir {
+namespace {
+
+// ---- Constants (canvas units: one unit is one pixel at zoom 1) ---------------
+// Every x is the left edge of a box.
+constexpr double kRowHeight = 230;  // persons of generation g stand at y = 230 g
+constexpr double kPersonHalf = 30;  // a person is a 60 x 60 box
+constexpr double kPersonWidth = 60;
+constexpr double kUnionHalf = 12;  // a union node is a 24 x 24 box
+constexpr double kUnionWidth = 24;
+constexpr double kCoupleLineHeight = 46;    // union centre below its row's y
+constexpr double kSpacingPersons = 130;     // related neighbours, person to person
+constexpr double kSpacingWithUnion = 60;    // related neighbours, one a union node
+constexpr double kSpacingUnrelated = 240;   // unrelated neighbours, whatever their types
+constexpr double kStackStep = 16;           // a union node rises this much per level
+constexpr int kStackRetries = 8;            // extra levels tried when union nodes coincide
+constexpr double kPinnedClearance = 20;     // kept free on both sides of a pinned node
+constexpr double kPinnedRowTolerance = 60;  // a pinned node counts in rows within this of its y
+constexpr double kSingleChildSnap = 24;     // largest move of a single child under its parents
+constexpr int kPullPasses = 2;              // passes sliding the other parts towards the patient
+constexpr int kClearingPasses = 3;          // passes clearing room around pinned nodes, at most
+
+// A person's x centred under a union node at `unionX`.
+constexpr double kUnderUnion = kUnionHalf - kPersonHalf;
+// A union node's x centred on a person at `personX`.
+constexpr double kOverPerson = kPersonHalf - kUnionHalf;
+
+int signOf(double value) { return (value > 0) - (value < 0); }
+
+// ---- The inputs as dense tables ----------------------------------------------
+// Every node is a dense index: its position in the node list. A node whose id
+// appeared earlier is a copy and takes the place computed for the first one.
+
+struct Tables {
+  const std::vector<Node>* nodes = nullptr;
+  const IdMap<std::size_t>* nodesById = nullptr;
+  int count = 0;
+  std::vector<int> first;  // node -> the first node with its id
+  std::vector<char> isUnion;
+  std::vector<char> pinned;
+  std::vector<double> ownX;  // less `reference`
+  std::vector<double> ownY;
+  std::vector<int> generation;
+  std::vector<std::vector<int>> partners;  // union -> distinct partners, couple lines in order
+  std::vector<std::vector<int>> children;  // family source -> distinct children
+  std::vector<int> sources;                // family sources, in `childrenByUnion` order
+  std::vector<std::vector<int>> unions;    // person -> distinct unions, earliest first
+  std::vector<int> persons;                // persons with unions, in `unionsByPerson` order
+  std::vector<int> familySource;           // -1: none (or not a node)
+  std::vector<char> childOfUnion;
+  std::vector<char> mirrored;
+  std::vector<int> root;         // walk root as a number, -1: none
+  std::vector<int> unionNodes;   // first nodes of union ids, in node order
+  std::vector<int> pinnedNodes;  // first nodes of pinned ids, in node order
+  std::unordered_map<int, std::vector<int>> sourcesByChildGeneration;
+  int patient = -1;
+  // A pinned patient's own x: everything is placed as if the patient stood at
+  // 0 and moved over by this at the end.
+  double reference = 0;
+
+  int lookup(const std::string& id) const {
+    const std::size_t* at = nodesById->find(id);
+    if (!at || *at >= nodes->size() || (*nodes)[*at].id != id) return -1;
+    return first[*at];
+  }
+};
+
+void readTables(Tables& t, const std::vector<Node>& nodes, const IdMap<std::size_t>& nodesById,
+                const std::string& patientId, const IdMap<int>& generations,
+                const FamilyOrder& indexes) {
+  t.nodes = &nodes;
+  t.nodesById = &nodesById;
+  t.count = static_cast<int>(nodes.size());
+  const int n = t.count;
+  // A map that misses an id or points elsewhere: the node is taken as it stands.
+  t.first.resize(n);
+  std::iota(t.first.begin(), t.first.end(), 0);
+  for (int i = 0; i < n; ++i) {
+    const std::size_t* at = nodesById.find(nodes[i].id);
+    if (at && *at < static_cast<std::size_t>(i) && nodes[*at].id == nodes[i].id) {
+      t.first[i] = t.first[*at];
+    }
+  }
+  t.isUnion.resize(n);
+  t.pinned.resize(n);
+  t.ownX.resize(n);
+  t.ownY.resize(n);
+  t.generation.resize(n);
+  for (int i = 0; i < n; ++i) {
+    const Node& node = nodes[i];
+    t.isUnion[i] = node.isUnion();
+    t.pinned[i] = node.data.metadata.pinned.value_or(false);
+    t.ownX[i] = node.position.x;
+    t.ownY[i] = node.position.y;
+    const int* generation = generations.find(node.id);
+    t.generation[i] = generation ? *generation : 0;
+    if (t.first[i] != i) continue;
+    if (t.isUnion[i]) t.unionNodes.push_back(i);
+    if (t.pinned[i]) t.pinnedNodes.push_back(i);
+  }
+
+  const auto distinctNodes = [&](const std::vector<std::string>& ids) {
+    std::vector<int> out;
+    for (const std::string& id : ids) {
+      const int node = t.lookup(id);
+      if (node >= 0 && std::find(out.begin(), out.end(), node) == out.end()) out.push_back(node);
+    }
+    return out;
+  };
+  t.partners.resize(n);
+  t.children.resize(n);
+  t.unions.resize(n);
+  for (const auto& [id, ids] : indexes.parentsByUnion) {
+    const int node = t.lookup(id);
+    if (node >= 0) t.partners[node] = distinctNodes(ids);
+  }
+  for (const auto& [id, ids] : indexes.childrenByUnion) {
+    const int node = t.lookup(id);
+    if (node < 0 || !t.children[node].empty()) continue;
+    t.children[node] = distinctNodes(ids);
+    if (!t.children[node].empty()) t.sources.push_back(node);
+  }
+  for (const auto& [id, ids] : indexes.unionsByPerson) {
+    const int node = t.lookup(id);
+    if (node < 0 || !t.unions[node].empty()) continue;
+    t.unions[node] = distinctNodes(ids);
+    if (!t.unions[node].empty()) t.persons.push_back(node);
+  }
+  t.familySource.assign(n, -1);
+  for (const auto& [id, source] : indexes.parentUnionOfPerson) {
+    const int node = t.lookup(id);
+    if (node >= 0) t.familySource[node] = t.lookup(source);
+  }
+  t.childOfUnion.assign(n, 0);
+  for (const std::string& id : indexes.childOfUnion) {
+    const int node = t.lookup(id);
+    if (node >= 0) t.childOfUnion[node] = 1;
+  }
+  t.mirrored.assign(n, 0);
+  for (const std::string& id : indexes.mirrorSet) {
+    const int node = t.lookup(id);
+    if (node >= 0) t.mirrored[node] = 1;
+  }
+  // Roots are compared, never placed: a root that is no node gets a number of its own.
+  t.root.assign(n, -1);
+  std::unordered_map<std::string, int> otherRoots;
+  for (const auto& [id, rootId] : indexes.rootOf) {
+    const int node = t.lookup(id);
+    if (node < 0) continue;
+    int code = t.lookup(rootId);
+    if (code < 0)
+      code = otherRoots.emplace(rootId, n + static_cast<int>(otherRoots.size())).first->second;
+    t.root[node] = code;
+  }
+  for (const int source : t.sources) {
+    std::vector<int> seen;
+    for (const int child : t.children[source]) {
+      const int generation = t.generation[child];
+      if (std::find(seen.begin(), seen.end(), generation) != seen.end()) continue;
+      seen.push_back(generation);
+      t.sourcesByChildGeneration[generation].push_back(source);
+    }
+  }
+
+  t.patient = patientId.empty() ? -1 : t.lookup(patientId);
+  if (t.patient >= 0 && t.pinned[t.patient]) t.reference = t.ownX[t.patient];
+  if (t.reference != 0) {
+    for (double& x : t.ownX) x -= t.reference;
+  }
+}
+
+// ---- The placement of one order ----------------------------------------------
+
+class Placement {
+ public:
+  Placement(const Tables& t, const GenerationOrder& order)
+      : t_(t), rowOf_(t.count, -1), posInRow_(t.count, -1), x_(t.count, 0), hasX_(t.count, 0) {
+    readRows(order);
+  }
+
+  std::vector<Node> run() {
+    placerLignes();
+    patientAtZero();
+    mirror();
+    rapprocherComposantes();
+    placerEnfants();
+    for (const int node : sequence_) {
+      if (t_.pinned[node]) x_[node] = t_.ownX[node];
+    }
+    spaceRows();
+    patientAtZeroAgain();
+    centreUnions();
+    snapSingleChildren();
+    degagerEpingles();
+    stackUnions();
+    return output();
+  }
+
+ private:
+  // ---- Shared readings
+
+  double ecartMinimal(int a, int b, bool related) const {
+    if (!related) return kSpacingUnrelated;
+    return t_.isUnion[a] || t_.isUnion[b] ? kSpacingWithUnion : kSpacingPersons;
+  }
+
+  bool apparentes(int a, int b) const {
+    if (t_.root[a] >= 0 && t_.root[a] == t_.root[b]) return true;
+    return t_.familySource[a] >= 0 && t_.familySource[a] == t_.familySource[b];
+  }
+
+  double width(int node) const { return t_.isUnion[node] ? kUnionWidth : kPersonWidth; }
+
+  // The placed x, or the own x of a pinned node; 0 for a node in no row.
+  double finalX(int node) const {
+    if (t_.pinned[node]) return t_.ownX[node];
+    return hasX_[node] ? x_[node] : 0;
+  }
+
+  int rowWithGeneration(int generation) const {
+    const auto it = std::lower_bound(rowGeneration_.begin(), rowGeneration_.end(), generation);
+    if (it == rowGeneration_.end() || *it != generation) return -1;
+    return static_cast<int>(it - rowGeneration_.begin());
+  }
+
+  // The row's nodes sorted by x, ties in row order.
+  std::vector<int> sortedByX(const std::vector<int>& row) const {
+    std::vector<int> out = row;
+    std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return x_[a] < x_[b]; });
+    return out;
+  }
+
+  // Rows in ascending generation; the working positions are kept in this
+  // order (`sequence_`), each row in its own order.
+  void readRows(const GenerationOrder& order) {
+    std::vector<std::size_t> byGeneration(order.size());
+    std::iota(byGeneration.begin(), byGeneration.end(), 0);
+    std::stable_sort(byGeneration.begin(), byGeneration.end(), [&](std::size_t a, std::size_t b) {
+      return order[a].generation < order[b].generation;
+    });
+    for (const std::size_t r : byGeneration) {
+      std::vector<int> row;
+      for (const std::string& id : order[r].ids) {
+        const int node = t_.lookup(id);
+        if (node < 0 || rowOf_[node] >= 0) continue;
+        rowOf_[node] = static_cast<int>(rows_.size());
+        posInRow_[node] = static_cast<int>(row.size());
+        row.push_back(node);
+      }
+      rows_.push_back(std::move(row));
+      rowGeneration_.push_back(order[r].generation);
+    }
+    sequence_.reserve(t_.count);
+  }
+
+  // ---- Rows, generation by generation
+
+  void placerLignes() {
+    std::vector<int> groupOfSource(t_.count, -1);
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      const std::vector<int>& row = rows_[r];
+      const std::size_t size = row.size();
+
+      // Sibling runs under a family source placed in an earlier row.
+      enum Kind : char { plain, runStart, follower };
+      std::vector<Kind> kind(size, plain);
+      std::vector<double> runTarget(size, 0);
+      struct Group {
+        int source;
+        std::vector<std::size_t> positions;
+      };
+      std::vector<Group> groups;
+      for (std::size_t i = 0; i < size; ++i) {
+        const int e = row[i];
+        const int source = t_.familySource[e];
+        if (t_.isUnion[e] || !t_.childOfUnion[e] || source < 0 || !hasX_[source]) continue;
+        if (groupOfSource[source] < 0) {
+          groupOfSource[source] = static_cast<int>(groups.size());
+          groups.push_back({source, {}});
+        }
+        groups[groupOfSource[source]].positions.push_back(i);
+      }
+      for (const Group& group : groups) {
+        groupOfSource[group.source] = -1;
+        const std::size_t f = group.positions.front();
+        const std::size_t l = group.positions.back();
+        if (l - f + 1 != group.positions.size()) continue;
+        std::size_t inRow = 0;
+        for (const int child : t_.children[group.source]) {
+          if (rowOf_[child] == static_cast<int>(r)) ++inRow;
+        }
+        if (inRow != group.positions.size()) continue;
+        double w = 0;
+        for (std::size_t k = f; k < l; ++k) {
+          w += ecartMinimal(row[k], row[k + 1], apparentes(row[k], row[k + 1]));
+        }
+        kind[f] = runStart;
+        runTarget[f] = x_[group.source] + kUnderUnion - w / 2;
+        for (std::size_t k = f + 1; k <= l; ++k) kind[k] = follower;
+      }
+
+      // Left to right: at the target, unless the left neighbour needs more room.
+      for (std::size_t i = 0; i < size; ++i) {
+        const int e = row[i];
+        std::optional<double> target;
+        if (kind[i] == runStart) {
+          target = runTarget[i];
+        } else if (kind[i] == plain && !t_.isUnion[e] && t_.childOfUnion[e]) {
+          const int source = t_.familySource[e];
+          if (source >= 0 && hasX_[source]) target = x_[source];
+        }
+        std::optional<double> minimum;
+        if (i > 0) {
+          const int p = row[i - 1];
+          minimum = x_[p] + ecartMinimal(p, e, apparentes(p, e));
+        }
+        if (target && minimum) {
+          x_[e] = std::max(*target, *minimum);
+        } else {
+          x_[e] = target ? *target : minimum.value_or(0);
+        }
+        hasX_[e] = 1;
+        sequence_.push_back(e);
+      }
+
+      for (const int e : row) {
+        if (t_.isUnion[e]) centreOnPartners(e);
+      }
+
+      for (std::size_t i = 1; i < size; ++i) {
+        const int p = row[i - 1];
+        const int e = row[i];
+        x_[e] = std::max(x_[e], x_[p] + ecartMinimal(p, e, apparentes(p, e)));
+      }
+    }
+  }
+
+  // The union node centred between the centres of its partners that have an
+  // x; unchanged when none has one.
+  void centreOnPartners(int u) {
+    double sum = 0;
+    int placed = 0;
+    for (const int partner : t_.partners[u]) {
+      if (!hasX_[partner]) continue;
+      sum += x_[partner];
+      ++placed;
+    }
+    if (placed == 0) return;
+    x_[u] = sum / placed + kOverPerson;
+    hasX_[u] = 1;
+  }
+
+  // ---- Around the patient
+
+  void patientAtZero() {
+    const int patient = t_.patient;
+    if (patient < 0 || !hasX_[patient]) return;
+    const double shift = -x_[patient];
+    for (const int node : sequence_) x_[node] += shift;
+  }
+
+  void mirror() {
+    for (const int node : sequence_) {
+      if (t_.mirrored[node]) x_[node] = -x_[node];
+    }
+  }
+
+  // Parts of the genogram walked from another root slide towards the
+  // patient, nearest parts first, until a neighbour in some row stops them.
+  void rapprocherComposantes() {
+    const int patient = t_.patient;
+    if (patient < 0 || t_.root[patient] < 0) return;
+    if (!t_.pinned[patient] && !hasX_[patient]) return;
+    const auto s = [&](int node) { return t_.pinned[node] ? t_.ownX[node] : x_[node]; };
+    const double c = s(patient);
+
+    std::vector<std::vector<int>> members;
+    std::vector<char> holdsPinned;
+    std::vector<int> groupOf(t_.count, -1);
+    std::unordered_map<int, int> groupOfRoot;
+    for (const int node : sequence_) {
+      const int root = t_.root[node];
+      if (root < 0 || root == t_.root[patient]) continue;
+      const auto [it, inserted] = groupOfRoot.emplace(root, static_cast<int>(members.size()));
+      if (inserted) {
+        members.emplace_back();
+        holdsPinned.push_back(0);
+      }
+      members[it->second].push_back(node);
+      groupOf[node] = it->second;
+      if (t_.pinned[node]) holdsPinned[it->second] = 1;
+    }
+    if (members.empty()) return;
+
+    std::vector<std::vector<int>> sortedRows(rows_.size());
+    std::vector<int> rank(t_.count, -1);
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      sortedRows[r] = rows_[r];
+      std::stable_sort(sortedRows[r].begin(), sortedRows[r].end(),
+                       [&](int a, int b) { return s(a) < s(b); });
+      for (std::size_t k = 0; k < sortedRows[r].size(); ++k) {
+        rank[sortedRows[r][k]] = static_cast<int>(k);
+      }
+    }
+
+    for (int pass = 0; pass < kPullPasses; ++pass) {
+      std::vector<std::pair<double, int>> byDistance;
+      for (std::size_t g = 0; g < members.size(); ++g) {
+        if (holdsPinned[g]) continue;
+        double distance = std::numeric_limits<double>::infinity();
+        for (const int m : members[g]) distance = std::min(distance, std::abs(s(m) - c));
+        byDistance.emplace_back(distance, static_cast<int>(g));
+      }
+      std::stable_sort(byDistance.begin(), byDistance.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+
+      for (const auto& [distance, g] : byDistance) {
+        const std::vector<int>& group = members[g];
+        int nearest = group.front();
+        for (const int m : group) {
+          if (std::abs(s(m) - c) < std::abs(s(nearest) - c)) nearest = m;
+        }
+        const int d = signOf(c - s(nearest));
+        if (d == 0) continue;
+        double smallest = std::numeric_limits<double>::infinity();
+        for (const int m : group) {
+          const std::vector<int>& row = sortedRows[rowOf_[m]];
+          for (const int step : {-1, 1}) {
+            const int k = rank[m] + step;
+            if (k < 0 || k >= static_cast<int>(row.size())) continue;
+            const int o = row[k];
+            if (groupOf[o] == g || signOf(s(o) - s(m)) != d) continue;
+            const double needed = apparentes(m, o) ? kSpacingPersons : kSpacingUnrelated;
+            smallest = std::min(smallest, std::abs(s(o) - s(m)) - needed);
+          }
+        }
+        if (!std::isfinite(smallest) || smallest <= 0) continue;
+        for (const int m : group) x_[m] += d * smallest;
+      }
+    }
+  }
+
+  // ---- Childless children next to their siblings
+
+  void placerEnfants() {
+    std::vector<char> isChild(t_.count, 0);
+    std::vector<char> inBlock(t_.count, 0);
+    for (const int u : t_.sources) {
+      const std::vector<int>& kids = t_.children[u];
+      for (const int child : kids) isChild[child] = 1;
+      placerEnfantsDe(u, isChild, inBlock);
+      for (const int child : kids) isChild[child] = 0;
+    }
+  }
+
+  // `isChild` marks U's children; `inBlock` comes and goes back cleared.
+  void placerEnfantsDe(int u, const std::vector<char>& isChild, std::vector<char>& inBlock) {
+    const std::vector<int>& kids = t_.children[u];
+    if (kids.empty() || !hasX_[u]) return;
+    const int generation = t_.generation[kids.front()];
+    const int r = rowWithGeneration(generation);
+    if (r < 0) return;
+    const std::vector<int>& row = rows_[r];
+    const double b = x_[u] + kUnderUnion;
+
+    // Obstacles are read from the whole row: only once they are needed.
+    std::vector<double> obstacles;
+    bool obstaclesRead = false;
+    const auto between = [&](double a, double z) {
+      if (!obstaclesRead) {
+        obstaclesRead = true;
+        for (const int o : row) {
+          const int source = t_.familySource[o];
+          if (source >= 0 && source != u) obstacles.push_back(x_[o]);
+        }
+        if (const auto found = t_.sourcesByChildGeneration.find(generation);
+            found != t_.sourcesByChildGeneration.end()) {
+          for (const int v : found->second) {
+            if (v != u && hasX_[v]) obstacles.push_back(x_[v] + kUnderUnion);
+          }
+        }
+      }
+      const double lo = std::min(a, z);
+      const double hi = std::max(a, z);
+      return std::count_if(obstacles.begin(), obstacles.end(),
+                           [&](double o) { return lo < o && o < hi; });
+    };
+    const auto isMarried = [&](int child) { return !t_.unions[child].empty(); };
+    const auto inThisRow = [&](int node) { return rowOf_[node] == r; };
+
+    if (std::none_of(kids.begin(), kids.end(), isMarried)) {
+      // Leaves only: gathered under U when something stands between them.
+      std::vector<int> standing;
+      double lo = b;
+      double hi = b;
+      for (const int child : kids) {
+        if (!inThisRow(child)) continue;
+        standing.push_back(child);
+        lo = std::min(lo, x_[child]);
+        hi = std::max(hi, x_[child]);
+      }
+      if (between(lo, hi) == 0) return;
+      std::stable_sort(standing.begin(), standing.end(),
+                       [&](int a, int z) { return x_[a] < x_[z]; });
+      const double n = static_cast<double>(standing.size());
+      const double start = b - kSpacingPersons * (n - 1) / 2;
+      const double end = start + kSpacingPersons * (n - 1) + kSpacingPersons;
+      for (const int o : row) {
+        if (isChild[o]) continue;
+        const double reference = t_.isUnion[o] ? x_[o] + kUnderUnion : x_[o];
+        if (start - kSpacingPersons < reference && reference < end) return;
+      }
+      for (std::size_t i = 0; i < standing.size(); ++i) {
+        x_[standing[i]] = start + kSpacingPersons * static_cast<double>(i);
+      }
+      return;
+    }
+
+    // Some married: the leaves cut off from every married sibling by someone
+    // else go beside the block of the married ones and their families.
+    if (kids.size() < 2 || std::all_of(kids.begin(), kids.end(), isMarried)) return;
+    // Two children are cut off from each other when some node between them
+    // is not U's child: when U's children do not fill the positions between.
+    std::vector<int> childPositions;
+    for (const int child : kids) {
+      if (inThisRow(child)) childPositions.push_back(posInRow_[child]);
+    }
+    std::sort(childPositions.begin(), childPositions.end());
+    const auto apart = [&](int a, int z) {
+      if (a > z) std::swap(a, z);
+      const auto from = std::lower_bound(childPositions.begin(), childPositions.end(), a);
+      const auto to = std::upper_bound(childPositions.begin(), childPositions.end(), z);
+      return to - from < z - a + 1;
+    };
+    std::vector<int> detached;
+    for (const int leaf : kids) {
+      if (isMarried(leaf) || !inThisRow(leaf)) continue;
+      const bool cutOff = std::all_of(kids.begin(), kids.end(), [&](int m) {
+        return !isMarried(m) || !inThisRow(m) || apart(posInRow_[leaf], posInRow_[m]);
+      });
+      if (cutOff) detached.push_back(leaf);
+    }
+    if (detached.empty()) return;
+
+    std::vector<int> block;
+    const auto addToBlock = [&](int node) {
+      if (!inBlock[node]) {
+        inBlock[node] = 1;
+        block.push_back(node);
+      }
+    };
+    for (const int child : kids) {
+      addToBlock(child);
+      for (const int unionNode : t_.unions[child]) {
+        addToBlock(unionNode);
+        for (const int partner : t_.partners[unionNode]) addToBlock(partner);
+      }
+    }
+    for (const int leaf : detached) inBlock[leaf] = 0;
+
+    // The block's nodes of this row in x order (ties in row order), and which
+    // gaps between them hold another node of the row.
+    const auto before = [&](int a, int z) {
+      return x_[a] < x_[z] || (x_[a] == x_[z] && posInRow_[a] < posInRow_[z]);
+    };
+    std::vector<int> inRow;
+    for (const int node : block) {
+      if (inBlock[node] && inThisRow(node)) inRow.push_back(node);
+    }
+    std::sort(inRow.begin(), inRow.end(), before);
+    std::vector<char> gapHeld(inRow.size() + 1, 0);
+    for (const int node : row) {
+      if (inBlock[node]) continue;
+      gapHeld[std::lower_bound(inRow.begin(), inRow.end(), node, before) - inRow.begin()] = 1;
+    }
+    int anchor = -1;
+    for (std::size_t k = 0; k < inRow.size(); ++k) {
+      const int node = inRow[k];
+      if (!isChild[node] || !isMarried(node)) continue;
+      if (anchor < 0 || std::abs(x_[node] - b) < std::abs(x_[inRow[anchor]] - b)) {
+        anchor = static_cast<int>(k);
+      }
+    }
+    if (anchor >= 0) {
+      int firstK = anchor;
+      int lastK = anchor;
+      while (firstK > 0 && !gapHeld[firstK]) --firstK;
+      while (lastK + 1 < static_cast<int>(inRow.size()) && !gapHeld[lastK + 1]) ++lastK;
+      const double n = x_[inRow[firstK]];
+      const double p = x_[inRow[lastK]];
+      const double left = n - kSpacingPersons;
+      const double right = p + kSpacingPersons;
+      const auto toLeft = between(left, b);
+      const auto toRight = between(right, b);
+      const bool goLeft =
+          toLeft < toRight || (toLeft == toRight && std::abs(left - b) <= std::abs(right - b));
+      const double count = static_cast<double>(detached.size());
+      for (std::size_t i = 0; i < detached.size(); ++i) {
+        const double index = static_cast<double>(i);
+        x_[detached[i]] =
+            goLeft ? n - kSpacingPersons * (count - index) : p + kSpacingPersons * (index + 1);
+      }
+    }
+    for (const int node : block) inBlock[node] = 0;
+  }
+
+  // ---- Final passes
+
+  void spaceRows() {
+    for (const std::vector<int>& row : rows_) {
+      const std::vector<int> sorted = sortedByX(row);
+      for (std::size_t k = 1; k < sorted.size(); ++k) {
+        const int p = sorted[k - 1];
+        const int e = sorted[k];
+        x_[e] = std::max(x_[e], x_[p] + ecartMinimal(p, e, true));
+      }
+    }
+  }
+
+  void patientAtZeroAgain() {
+    const int patient = t_.patient;
+    if (patient < 0 || !hasX_[patient] || x_[patient] == 0) return;
+    const double shift = -x_[patient];
+    for (const int node : sequence_) {
+      if (!t_.pinned[node]) x_[node] += shift;
+    }
+  }
+
+  void centreUnions() {
+    std::vector<char> used(t_.count, 0);
+    for (const int u : t_.unionNodes) {
+      if (t_.pinned[u]) continue;
+      int placed = 0;
+      int only = -1;
+      for (const int partner : t_.partners[u]) {
+        if (!hasX_[partner]) continue;
+        ++placed;
+        only = partner;
+      }
+      if (placed >= 2) {
+        centreOnPartners(u);
+      } else if (placed == 1 && !used[only]) {
+        used[only] = 1;
+        centreOnPartners(u);
+      }
+    }
+  }
+
+  void snapSingleChildren() {
+    for (const int u : t_.unionNodes) {
+      if (t_.pinned[u] || !hasX_[u]) continue;
+      int child = -1;
+      int placed = 0;
+      for (const int kid : t_.children[u]) {
+        if (!hasX_[kid]) continue;
+        ++placed;
+        child = kid;
+      }
+      if (placed != 1 || t_.pinned[child] || rowOf_[child] < 0) continue;
+      const double target = x_[u] + kUnderUnion;
+      if (target == x_[child] || std::abs(target - x_[child]) > kSingleChildSnap) continue;
+      int left = -1;
+      int right = -1;
+      for (const int node : rows_[rowOf_[child]]) {
+        if (node == child) continue;
+        if (x_[node] <= target && (left < 0 || x_[node] > x_[left])) left = node;
+        if (x_[node] >= target && (right < 0 || x_[node] < x_[right])) right = node;
+      }
+      const bool roomLeft =
+          left < 0 || target - x_[left] >= ecartMinimal(left, child, apparentes(left, child));
+      const bool roomRight =
+          right < 0 || x_[right] - target >= ecartMinimal(right, child, apparentes(right, child));
+      if (roomLeft && roomRight) x_[child] = target;
+    }
+  }
+
+  struct Interval {
+    double lo;
+    double hi;
+  };
+  using Intervals = std::vector<Interval>;
+
+  // The interval holding `x` strictly inside, or null.
+  static const Interval* holding(const Intervals& intervals, double x) {
+    auto it = std::upper_bound(intervals.begin(), intervals.end(), x,
+                               [](double value, const Interval& i) { return value <= i.lo; });
+    if (it == intervals.begin()) return nullptr;
+    --it;
+    return x < it->hi ? &*it : nullptr;
+  }
+
+  // Unpinned nodes that stand too near a pinned node of their row move to
+  // the nearer side of the room it needs, pushing their neighbours on.
+  void degagerEpingles() {
+    if (t_.pinnedNodes.empty()) return;
+    struct Blocked {
+      std::size_t row;
+      Intervals forUnion;
+      Intervals forPerson;
+    };
+    std::vector<Blocked> blockedRows;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      const double rowY = kRowHeight * rowGeneration_[r];
+      std::vector<int> near;
+      for (const int p : t_.pinnedNodes) {
+        if (std::abs(t_.ownY[p] - rowY) <= kPinnedRowTolerance) near.push_back(p);
+      }
+      if (near.empty()) continue;
+      const auto intervalsFor = [&](double w) {
+        Intervals out;
+        for (const int p : near) {
+          out.push_back(
+              {t_.ownX[p] - w - kPinnedClearance, t_.ownX[p] + width(p) + kPinnedClearance});
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Interval& a, const Interval& b) { return a.lo < b.lo; });
+        Intervals merged;
+        for (const Interval& i : out) {
+          if (!merged.empty() && i.lo <= merged.back().hi) {
+            merged.back().hi = std::max(merged.back().hi, i.hi);
+          } else {
+            merged.push_back(i);
+          }
+        }
+        return merged;
+      };
+      blockedRows.push_back({r, intervalsFor(kUnionWidth), intervalsFor(kPersonWidth)});
+    }
+
+    for (int pass = 0; pass < kClearingPasses; ++pass) {
+      bool moved = false;
+      for (const Blocked& blocked : blockedRows) {
+        std::vector<int> l;
+        for (const int node : rows_[blocked.row]) {
+          if (!t_.pinned[node]) l.push_back(node);
+        }
+        l = sortedByX(l);
+        const auto intervalsOf = [&](int node) -> const Intervals& {
+          return t_.isUnion[node] ? blocked.forUnion : blocked.forPerson;
+        };
+        for (std::size_t i = 0; i < l.size(); ++i) {
+          const int node = l[i];
+          const Interval* inside = holding(intervalsOf(node), x_[node]);
+          if (!inside) continue;
+          moved = true;
+          if (x_[node] - inside->lo <= inside->hi - x_[node]) {
+            x_[node] = inside->lo;
+            for (std::size_t e = i; e-- > 0;) {
+              const double room = ecartMinimal(l[e], l[e + 1], true);
+              if (x_[l[e]] + room <= x_[l[e + 1]]) break;
+              double to = x_[l[e + 1]] - room;
+              if (const Interval* other = holding(intervalsOf(l[e]), to)) to = other->lo;
+              x_[l[e]] = to;
+            }
+          } else {
+            x_[node] = inside->hi;
+            for (std::size_t e = i + 1; e < l.size(); ++e) {
+              const double room = ecartMinimal(l[e - 1], l[e], true);
+              if (x_[l[e - 1]] + room <= x_[l[e]]) break;
+              double to = x_[l[e - 1]] + room;
+              if (const Interval* other = holding(intervalsOf(l[e]), to)) to = other->hi;
+              x_[l[e]] = to;
+            }
+          }
+        }
+      }
+      if (!moved) break;
+    }
+  }
+
+  // ---- Union heights
+
+  void stackUnions() {
+    const auto centre = [&](int node) {
+      return finalX(node) + (t_.isUnion[node] ? kUnionHalf : kPersonHalf);
+    };
+    std::vector<int> level(t_.count, 0);
+    for (const int person : t_.persons) {
+      const std::vector<int>& unions = t_.unions[person];
+      std::vector<Interval> spans;
+      for (const int u : unions) {
+        Interval span{centre(person), centre(person)};
+        const auto include = [&](int node) {
+          span.lo = std::min(span.lo, centre(node));
+          span.hi = std::max(span.hi, centre(node));
+        };
+        include(u);
+        for (const int partner : t_.partners[u]) {
+          if (partner != person) include(partner);
+        }
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+          if (spans[k].lo < span.hi && span.lo < spans[k].hi) {
+            level[u] = std::max(level[u], 1 + level[unions[k]]);
+          }
+        }
+        spans.push_back(span);
+      }
+    }
+
+    unionY_.assign(t_.count, 0);
+    std::set<std::pair<double, double>> taken;
+    for (const int u : t_.unionNodes) {
+      const double rowY = kRowHeight * t_.generation[u];
+      const auto yAt = [&](int k) {
+        return rowY + kCoupleLineHeight - kUnionHalf - kStackStep * k;
+      };
+      int k = level[u];
+      for (int retry = 0; retry < kStackRetries && taken.count({finalX(u), yAt(k)}) > 0; ++retry) {
+        ++k;
+      }
+      unionY_[u] = yAt(k);
+      if (!t_.pinned[u]) taken.insert({finalX(u), unionY_[u]});
+    }
+  }
+
+  std::vector<Node> output() const {
+    std::vector<Node> out = *t_.nodes;
+    for (int i = 0; i < t_.count; ++i) {
+      if (t_.pinned[i]) continue;
+      const int node = t_.first[i];
+      Position& position = out[i].position;
+      // + 0.0 turns a mirrored -0 into 0.
+      position.x = finalX(node) + t_.reference + 0.0;
+      position.y = t_.isUnion[node] ? unionY_[node] : kRowHeight * t_.generation[node];
+    }
+    return out;
+  }
+
+  const Tables& t_;
+  std::vector<std::vector<int>> rows_;  // ascending generation
+  std::vector<int> rowGeneration_;
+  std::vector<int> rowOf_;
+  std::vector<int> posInRow_;
+  std::vector<int> sequence_;  // nodes in the order they received an x
+  std::vector<double> x_;
+  std::vector<char> hasX_;
+  std::vector<double> unionY_;
+};
+
+}  // namespace
+
+IdMap<std::size_t> nodesByIdOf(const std::vector<Node>& nodes) {
+  IdMap<std::size_t> out;
+  for (std::size_t i = 0; i < nodes.size(); ++i) out.insert(nodes[i].id, i);
+  return out;
+}
+
+std::vector<Node> placerNoeuds(const std::vector<Node>& nodes, const IdMap<std::size_t>& nodesById,
+                               const std::string& patientId, const IdMap<int>& generations,
+                               const GenerationOrder& order, const FamilyOrder& indexes) {
+  Tables tables;
+  readTables(tables, nodes, nodesById, patientId, generations, indexes);
+  return Placement(tables, order).run();
+}
+
+}  // namespace zir
