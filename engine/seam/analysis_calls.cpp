@@ -34,12 +34,6 @@ CalendarDay todayArg(const Json& args, std::size_t index) {
   return {date->annee, *date->mois, *date->jour};
 }
 
-GenogramDocument documentArg(const Json& args, std::size_t index) {
-  const Json& value = arg(args, index);
-  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
-  return documentFromJson(value);
-}
-
 // The given patient id, or the document's own index patient when null.
 std::string patientArg(const Json& args, std::size_t index, const GenogramDocument& document) {
   return arg(args, index).is_null() ? indexPatientId(document.nodes) : textArg(args, index);

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "document/document.hpp"
 #include "seam/seam.hpp"
 
 namespace zir::seam {
@@ -18,6 +19,8 @@ using CallTable = std::map<std::string, Handler, std::less<>>;
 const Json& arg(const Json& args, std::size_t index);
 // The argument at `index` as text; refused when it is not text.
 std::string textArg(const Json& args, std::size_t index);
+// The argument at `index` read as a genogram document; refused when it is not an object.
+GenogramDocument documentArg(const Json& args, std::size_t index);
 
 void addI18nCalls(CallTable& table);
 void addDocumentCalls(CallTable& table);

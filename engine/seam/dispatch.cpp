@@ -15,6 +15,12 @@ std::string textArg(const Json& args, std::size_t index) {
   return value.get<std::string>();
 }
 
+GenogramDocument documentArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
+  return documentFromJson(value);
+}
+
 namespace {
 
 const CallTable& calls() {

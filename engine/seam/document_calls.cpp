@@ -6,12 +6,6 @@
 namespace zir::seam {
 namespace {
 
-GenogramDocument documentArg(const Json& args, std::size_t index) {
-  const Json& value = arg(args, index);
-  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
-  return documentFromJson(value);
-}
-
 Json edgesJson(const std::vector<Edge>& edges) {
   Json out = Json::array();
   for (const Edge& edge : edges) out.push_back(edge.toJson());

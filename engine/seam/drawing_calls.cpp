@@ -34,12 +34,6 @@ std::optional<double> optionalNumberArg(const Json& args, std::size_t index) {
   return numberArg(args, index);
 }
 
-GenogramDocument documentArg(const Json& args, std::size_t index) {
-  const Json& value = arg(args, index);
-  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
-  return documentFromJson(value);
-}
-
 Node nodeArg(const Json& args, std::size_t index) {
   const Json& value = arg(args, index);
   if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});

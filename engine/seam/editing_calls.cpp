@@ -10,12 +10,6 @@ namespace zir::seam {
 namespace {
 
 // Every call takes the open document first: {"nodes", "edges", "nextId"}.
-GenogramDocument documentArg(const Json& args) {
-  const Json& value = arg(args, 0);
-  if (!value.is_object()) throw Refus("seam.argument", {{"position", 0}});
-  return documentFromJson(value);
-}
-
 std::optional<std::string> optionalTextArg(const Json& args, std::size_t index) {
   if (arg(args, index).is_null()) return std::nullopt;
   return textArg(args, index);
@@ -50,7 +44,7 @@ Json deletionAnswer(const GenogramDocument& before, KinshipDeletion deletion) {
 
 // [document, type, person id, parameters or null]
 Json addRelativeCall(const Json& a) {
-  const GenogramDocument doc = documentArg(a);
+  const GenogramDocument doc = documentArg(a, 0);
   const std::string type = textArg(a, 1);
   const std::string person = textArg(a, 2);
   const RelativeParameters parameters = RelativeParameters::fromJson(arg(a, 3));
@@ -64,7 +58,7 @@ Json addRelativeCall(const Json& a) {
 
 // [document, first id, second id, quality, kind or null, direction or null]
 Json createBondCall(const Json& a) {
-  const GenogramDocument doc = documentArg(a);
+  const GenogramDocument doc = documentArg(a, 0);
   const std::string first = textArg(a, 1);
   const std::string second = textArg(a, 2);
   const std::string quality = textArg(a, 3);
@@ -81,7 +75,7 @@ Json createBondCall(const Json& a) {
 // [document, edge id, field, value]: a field setCoupleField writes, its value
 // a text (a list for `timeline`).
 Json setCoupleFieldCall(const Json& a) {
-  const GenogramDocument doc = documentArg(a);
+  const GenogramDocument doc = documentArg(a, 0);
   const std::string edgeId = textArg(a, 1);
   const std::string field = textArg(a, 2);
   const Json& value = arg(a, 3);
@@ -106,18 +100,18 @@ Json setCoupleFieldCall(const Json& a) {
 void addEditingCalls(CallTable& table) {
   // ---- Guards
   table["checkAddRelative"] = [](const Json& a) {
-    const GenogramDocument doc = documentArg(a);
+    const GenogramDocument doc = documentArg(a, 0);
     return checkAddRelative(textArg(a, 1), textArg(a, 2), doc.nodes, doc.edges).toJson();
   };
   table["checkBond"] = [](const Json& a) {
-    return motifOrNull(checkBond(textArg(a, 1), textArg(a, 2), documentArg(a).edges));
+    return motifOrNull(checkBond(textArg(a, 1), textArg(a, 2), documentArg(a, 0).edges));
   };
   table["checkCouple"] = [](const Json& a) {
-    return motifOrNull(checkCouple(textArg(a, 1), textArg(a, 2), documentArg(a).edges));
+    return motifOrNull(checkCouple(textArg(a, 1), textArg(a, 2), documentArg(a, 0).edges));
   };
   // [document, parent id, child id] -> {"motif", "avertissement"}
   table["checkAttachChild"] = [](const Json& a) {
-    const GenogramDocument doc = documentArg(a);
+    const GenogramDocument doc = documentArg(a, 0);
     const std::string parent = textArg(a, 1);
     const std::string child = textArg(a, 2);
     const auto reason = checkAttachChild(parent, child, doc.nodes, doc.edges);
@@ -130,7 +124,7 @@ void addEditingCalls(CallTable& table) {
   table["addRelative"] = addRelativeCall;
   table["createBond"] = createBondCall;
   table["createCouple"] = [](const Json& a) {
-    const GenogramDocument doc = documentArg(a);
+    const GenogramDocument doc = documentArg(a, 0);
     const std::string first = textArg(a, 1);
     const std::string second = textArg(a, 2);
     return refusing([&] {
@@ -141,7 +135,7 @@ void addEditingCalls(CallTable& table) {
   };
   // [document, parent id, child id, union id or null]
   table["attachChild"] = [](const Json& a) {
-    const GenogramDocument doc = documentArg(a);
+    const GenogramDocument doc = documentArg(a, 0);
     const std::string parent = textArg(a, 1);
     const std::string child = textArg(a, 2);
     const std::optional<std::string> unionId = optionalTextArg(a, 3);
@@ -153,7 +147,7 @@ void addEditingCalls(CallTable& table) {
     });
   };
   table["linkHalfSiblings"] = [](const Json& a) {
-    const GenogramDocument doc = documentArg(a);
+    const GenogramDocument doc = documentArg(a, 0);
     long long nextId = doc.nextId;
     const HalfSiblingLinks links = linkHalfSiblings(doc.nodes, doc.edges, nextId);
     Json out = links.toJson();
@@ -162,20 +156,20 @@ void addEditingCalls(CallTable& table) {
     return out;
   };
   table["deletePerson"] = [](const Json& a) {
-    const GenogramDocument doc = documentArg(a);
+    const GenogramDocument doc = documentArg(a, 0);
     const std::string person = textArg(a, 1);
     return refusing(
         [&] { return deletionAnswer(doc, deletePerson(person, doc.nodes, doc.edges)); });
   };
   table["deleteEdge"] = [](const Json& a) {
-    const GenogramDocument doc = documentArg(a);
+    const GenogramDocument doc = documentArg(a, 0);
     const std::string edge = textArg(a, 1);
     return refusing([&] { return deletionAnswer(doc, deleteEdge(edge, doc.nodes, doc.edges)); });
   };
   table["setCoupleField"] = setCoupleFieldCall;
   // [document, person id, true or false]
   table["setPatient"] = [](const Json& a) {
-    const GenogramDocument doc = documentArg(a);
+    const GenogramDocument doc = documentArg(a, 0);
     const std::string person = textArg(a, 1);
     if (!arg(a, 2).is_boolean()) throw Refus("seam.argument", {{"position", 2}});
     const bool value = arg(a, 2).get<bool>();
