@@ -22,10 +22,10 @@ echo "== browser journeys (Chromium)"
   --outputFile.junit="$RESULTS/e2e.xml")
 
 echo "== desktop shell (GoogleTest)"
-(cd build/shell && ctest --output-on-failure --output-junit "$PWD/../test-results/shell.xml" -j"$(nproc)")
+(cd build/shell && ctest --output-on-failure --output-junit "$RESULTS/shell.xml" -j"$(nproc)")
 
 echo "== desktop shell under Xvfb (WebKitWebDriver)"
-node --test --test-reporter=spec --test-reporter-destination=stdout \
+node --test --test-reporter=tap --test-reporter-destination=stdout \
   --test-reporter=junit --test-reporter-destination="$RESULTS/shell-e2e.xml" shell/tests/e2e/shell.test.mjs
 
 exec node scripts/summarise-tests.mjs "$RESULTS" engine wasm unit e2e shell shell-e2e
