@@ -9,18 +9,6 @@
 namespace zir {
 namespace {
 
-const Node* findNode(const std::string& id, const std::vector<Node>& nodes) {
-  for (const Node& node : nodes) {
-    if (node.id == id) return &node;
-  }
-  return nullptr;
-}
-
-const Node* findPerson(const std::string& id, const std::vector<Node>& nodes) {
-  const Node* node = findNode(id, nodes);
-  return node && node->isPerson() ? node : nullptr;
-}
-
 GuardAnswer blocked(std::string cle, Json parametres = Json::object()) {
   GuardAnswer out;
   out.blocked = true;

@@ -32,18 +32,6 @@ bool isOneOf(std::string_view value, const std::array<std::string_view, N>& valu
 
 bool isTwinKind(std::string_view kind) { return kind == "jumeaux" || kind == "jumeaux-mono"; }
 
-const Node* findNode(const std::string& id, const std::vector<Node>& nodes) {
-  for (const Node& node : nodes) {
-    if (node.id == id) return &node;
-  }
-  return nullptr;
-}
-
-const Node* findPerson(const std::string& id, const std::vector<Node>& nodes) {
-  const Node* node = findNode(id, nodes);
-  return node && node->isPerson() ? node : nullptr;
-}
-
 [[noreturn]] void raise(std::string cle, Json parametres = Json::object()) {
   throw KinshipError(KinshipReason{std::move(cle), std::move(parametres)});
 }

@@ -15,6 +15,8 @@ bool joins(const Edge& edge, const std::string& a, const std::string& b) {
   return (edge.source == a && edge.target == b) || (edge.source == b && edge.target == a);
 }
 
+}  // namespace
+
 const Node* findNode(const std::string& id, const std::vector<Node>& nodes) {
   for (const Node& node : nodes) {
     if (node.id == id) return &node;
@@ -22,7 +24,10 @@ const Node* findNode(const std::string& id, const std::vector<Node>& nodes) {
   return nullptr;
 }
 
-}  // namespace
+const Node* findPerson(const std::string& id, const std::vector<Node>& nodes) {
+  const Node* node = findNode(id, nodes);
+  return node && node->isPerson() ? node : nullptr;
+}
 
 bool isCoupleHalf(const Edge& edge) {
   return edge.targetHandle == kHandleUnionLeft || edge.targetHandle == kHandleUnionRight;

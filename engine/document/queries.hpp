@@ -64,6 +64,10 @@ bool hasBothPartners(const std::string& unionId, const DocumentIndex& index);
 // The nodes the person's incoming filiation comes from: the partners of its
 // union node, or the single parent of an older one-parent line. Ids that
 // match no node are left out.
+// Linear lookups over the plain arrays; none when the id is absent (or not a person).
+const Node* findNode(const std::string& id, const std::vector<Node>& nodes);
+const Node* findPerson(const std::string& id, const std::vector<Node>& nodes);
+
 std::vector<const Node*> parentsOf(const std::string& personId, const std::vector<Node>& nodes,
                                    const std::vector<Edge>& edges);
 std::vector<const Node*> parentsOf(const std::string& personId, const DocumentIndex& index);
