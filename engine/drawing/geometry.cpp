@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/dates.hpp"
 #include "document/queries.hpp"
 #include "drawing/symbols.hpp"
 
@@ -20,25 +21,6 @@ constexpr double kHauteurJumeaux = 34;  // apex of the twins' V above the higher
 constexpr double kBarreMono = 0.55;     // identical twins' bar, from the apex
 
 double signe(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-
-// Byte length of the white-space character at `at` (JavaScript's \s), or 0.
-std::size_t espaceEn(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-  };
-  const unsigned c = byte(at);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-  if (c == 0xC2 && byte(at + 1) == 0xA0) return 2;
-  if (c == 0xE1 && byte(at + 1) == 0x9A && byte(at + 2) == 0x80) return 3;
-  if (c == 0xE2 && byte(at + 1) == 0x80) {
-    const unsigned d = byte(at + 2);
-    if ((d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF) return 3;
-  }
-  if (c == 0xE2 && byte(at + 1) == 0x81 && byte(at + 2) == 0x9F) return 3;
-  if (c == 0xE3 && byte(at + 1) == 0x80 && byte(at + 2) == 0x80) return 3;
-  if (c == 0xEF && byte(at + 1) == 0xBB && byte(at + 2) == 0xBF) return 3;
-  return 0;
-}
 
 bool estCouple(const Edge& edge) {
   return edge.targetHandle == kHandleUnionLeft || edge.targetHandle == kHandleUnionRight;
@@ -215,7 +197,7 @@ std::vector<std::string> motsDe(std::string_view text) {
   std::vector<std::string> out;
   std::string current;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t space = espaceEn(text, i);
+    const std::size_t space = whiteSpaceAt(text, i);
     if (space == 0) {
       current += text[i++];
       continue;
