@@ -114,3 +114,109 @@ export const moteur = {
   normalisePerson: (node: unknown) => appeler<unknown>('normalisePerson', node),
   normaliseEdge: (edge: unknown) => appeler<unknown>('normaliseEdge', edge),
 };
+
+// ---- Drawing: what the canvas views draw, computed by the engine ----------
+
+/** One SVG element of an engine drawing: attributes in writing order, text and children. */
+export interface ElementSvg {
+  kind: string;
+  attrs: Record<string, string | number>;
+  text?: string;
+  children?: ElementSvg[];
+}
+
+/** The annotations around a person's symbol on the canvas, ready to show. */
+export interface AnnotationsPersonne {
+  annees: { naissance: string; deces: string; empile: boolean };
+  /** None for a perinatal loss or without a birth date. */
+  age: string | null;
+  nom: { texte: string; absent: boolean; prenom: string; nom: string };
+  /** No line, one line, or first name and last name on two lines. */
+  lignesNom: string[];
+  badges: Array<{ cle: string; couleur: string; lettre: string; infobulle: string }>;
+  /** Empty without badges. */
+  evenementsAria: string;
+}
+
+export interface PointDessin {
+  x: number;
+  y: number;
+}
+
+/** A node as the engine reads it for drawing: its id, type, position and data. */
+export interface NoeudDessin {
+  id: string;
+  type?: string;
+  position: PointDessin;
+  data?: unknown;
+}
+
+export interface RelationDessin {
+  id: string;
+  source: string;
+  sourceHandle: string | null;
+  target: string;
+  targetHandle: string | null;
+  data: unknown;
+}
+
+/** One relation as the canvas view draws it. */
+export interface DessinRelationCanevas {
+  famille: 'couple' | 'filiation' | 'etages' | 'germain' | 'jumeaux' | 'lien';
+  kind: string;
+  /** The view's end points. */
+  source: PointDessin;
+  cible: PointDessin;
+  /** The canvas draws its own orthogonal route from `source` to `cible` in place of the main path's `d`. */
+  routeCanevas: boolean;
+  /** Height of that route's middle run, when it is not midway. */
+  hauteurPalier: number | null;
+  /** Marker definitions (the relation's own arrow). */
+  definitions: ElementSvg[];
+  /** The main path, which is also the line's hit area. */
+  principal: ElementSvg | null;
+  /** Drawn over the main path, in order. */
+  trace: ElementSvg[];
+  /** Separation or divorce slashes. */
+  barres: ElementSvg[];
+  /** The incest mark. */
+  avant: ElementSvg[];
+  /** The label: centred on `point`, or a block of lines whose bottom edge is at `point`. */
+  libelle: {
+    texte: string;
+    lignes: string[];
+    ancre: PointDessin;
+    point: PointDessin;
+    ancrage: 'centre' | 'bas';
+  } | null;
+}
+
+export const dessin = {
+  /** The symbol inside the person's 60 × 60 box; its clinical clip is named `clin-` + the node id. */
+  symbolePersonne: (node: NoeudDessin) => appeler<ElementSvg[]>('symbolePersonne', node),
+  /** `today` is the local calendar day, "YYYY-MM-DD". */
+  annotationsPersonne: (node: NoeudDessin, today: string) =>
+    appeler<AnnotationsPersonne>('annotationsPersonne', node, today),
+  /**
+   * One relation from what the canvas knows: where it put the two connection
+   * points, the two nodes (null while their positions are unknown) and, for a
+   * couple line, the partner on the union's other half.
+   */
+  dessinRelationCanevas: (
+    relation: RelationDessin,
+    pointSource: PointDessin,
+    pointCible: PointDessin,
+    source: NoeudDessin | null,
+    cible: NoeudDessin | null,
+    autrePartenaire: NoeudDessin | null,
+  ) =>
+    appeler<DessinRelationCanevas>(
+      'dessinRelationCanevas',
+      relation,
+      pointSource,
+      pointCible,
+      source,
+      cible,
+      autrePartenaire,
+    ),
+};

@@ -1,5 +1,6 @@
 // Writes screenshots of the built application into build/screenshots/.
-//   node e2e/screenshots.mjs
+//   node e2e/screenshots.mjs            every screenshot
+//   node e2e/screenshots.mjs NAME...    only those named
 import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -8,7 +9,7 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
-import { preview } from 'vite';
+import { createServer, preview } from 'vite';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const outDir = resolve(here, '../../build/screenshots');
@@ -150,7 +151,57 @@ const shots = [
   } },
 ];
 
+// Pages of the development server (e2e/*-harness.html): parts of the
+// interface shown on fixed data, outside the application's own screens.
+const devShots = [
+  {
+    name: 'canvas-views',
+    page: 'e2e/views-harness.html',
+    locale: 'fr-FR',
+    viewport: { width: 1000, height: 760 },
+    // The last relation drawn, once the canvas has measured the nodes.
+    ready: 'g[data-relation="edge-tw"]',
+  },
+];
+
+const asked = process.argv.slice(2);
+const wanted = (shot) => asked.length === 0 || asked.includes(shot.name);
+
+async function shootDevPages() {
+  const selected = devShots.filter(wanted);
+  if (selected.length === 0) return;
+  const dev = await createServer({
+    root: resolve(here, '..'),
+    configFile: resolve(here, '../vite.config.ts'),
+    logLevel: 'warn',
+    server: { host: '127.0.0.1', port: 0, hmr: false, ws: false },
+    optimizeDeps: {
+      noDiscovery: true,
+      include: ['react', 'react/jsx-runtime', 'react/jsx-dev-runtime', 'react-dom', 'react-dom/client', '@xyflow/react'],
+    },
+  });
+  await dev.listen();
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+  try {
+    for (const shot of selected) {
+      const context = await browser.newContext({ locale: shot.locale, viewport: shot.viewport });
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${dev.httpServer.address().port}/${shot.page}`);
+      await page.locator(shot.ready).first().waitFor();
+      const file = resolve(outDir, `${shot.name}.png`);
+      await page.screenshot({ path: file });
+      console.log(file);
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    await dev.close();
+  }
+}
+
 await mkdir(outDir, { recursive: true });
+await shootDevPages();
+if (!shots.some(wanted)) process.exit(0);
 const server = await preview({
   root: resolve(here, '..'),
   configFile: resolve(here, '../vite.config.ts'),
@@ -160,7 +211,7 @@ const server = await preview({
 const { port } = server.httpServer.address();
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
 try {
-  for (const shot of shots) {
+  for (const shot of shots.filter(wanted)) {
     const context = await browser.newContext({ locale: shot.locale, viewport: { width: 1280, height: shot.height ?? 800 } });
     if (shot.storage) {
       // Only on the first load: a reload must see what the application itself stored.

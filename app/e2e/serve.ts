@@ -30,7 +30,12 @@ export async function setup(project: TestProject): Promise<void> {
     configFile,
     logLevel: 'warn',
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false, ws: false },
-    optimizeDeps: { noDiscovery: true, include: [] },
+    // Only what the pages under e2e/ import: React and the canvas library
+    // (the views harness), which are CommonJS or need bundling to load.
+    optimizeDeps: {
+      noDiscovery: true,
+      include: ['react', 'react/jsx-runtime', 'react/jsx-dev-runtime', 'react-dom', 'react-dom/client', '@xyflow/react'],
+    },
   });
   await dev.listen();
   project.provide('devUrl', `http://127.0.0.1:${portOf(dev.httpServer?.address())}/`);

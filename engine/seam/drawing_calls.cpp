@@ -3,6 +3,7 @@
 
 #include "document/dates.hpp"
 #include "document/document.hpp"
+#include "drawing/canvas_view.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"
 #include "drawing/geometry.hpp"
@@ -49,6 +50,32 @@ CalendarDay todayArg(const Json& args, std::size_t index) {
     throw Refus("seam.argument", {{"position", index}});
   }
   return {date->annee, *date->mois, *date->jour};
+}
+
+Point pointArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  const auto number = [&](const char* key) {
+    if (!value.is_object()) return false;
+    const auto found = value.find(key);
+    return found != value.end() && found->is_number();
+  };
+  if (!number("x") || !number("y")) throw Refus("seam.argument", {{"position", index}});
+  return {value["x"].get<double>(), value["y"].get<double>()};
+}
+
+// A node as the canvas holds it; none for null and for a node whose position
+// is not known yet (no numeric x and y).
+std::optional<Node> knownNodeArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
+  const auto position = value.find("position");
+  if (position == value.end() || !position->is_object()) return std::nullopt;
+  const auto x = position->find("x");
+  const auto y = position->find("y");
+  if (x == position->end() || y == position->end() || !x->is_number() || !y->is_number())
+    return std::nullopt;
+  return Node::fromJson(value);
 }
 
 Rendu renduArg(const Json& args, std::size_t index) {
@@ -195,6 +222,16 @@ void addDrawingCalls(CallTable& table) {
       out.push_back(std::move(item));
     }
     return out;
+  };
+  // (relation, source point, target point, source node, target node, other
+  // partner): one relation as the canvas view draws it; a node is null while
+  // the canvas does not know its position.
+  table["dessinRelationCanevas"] = [](const Json& a) {
+    const Json& relation = arg(a, 0);
+    if (!relation.is_object()) throw Refus("seam.argument", {{"position", 0}});
+    return dessinRelationCanevas({Edge::fromJson(relation), pointArg(a, 1), pointArg(a, 2),
+                                  knownNodeArg(a, 3), knownNodeArg(a, 4), knownNodeArg(a, 5)})
+        .toJson();
   };
   table["cadresFoyers"] = [](const Json& a) {
     Json out = Json::array();

@@ -225,6 +225,31 @@ test('drawing geometry and SVG text agree', async () => {
   assert.equal(ok('demiLargeurContour', 'femme', 16), 19.21);
 });
 
+test('canvas relation views agree', async () => {
+  // Each relation of the drawing as the canvas view asks for it: connection
+  // points off the anchors (the canvas measures them on the rendered nodes),
+  // then with the nodes' positions unknown.
+  const byId = new Map(drawing.nodes.map((n) => [n.id, n]));
+  const edges = drawing.edges.map((e, i) => (i === 3 ? { ...e, data: { ...e.data, siblingStagger: 16, eventLabel: 'nés le même jour' } } : e));
+  const calls = [];
+  for (const [i, edge] of edges.entries()) {
+    const other = edges.find((o) => o !== edge && o.target === edge.target && o.targetHandle?.startsWith('union-') && edge.targetHandle?.startsWith('union-'));
+    const points = [{ x: 60.5 + i, y: 37.25 }, { x: 124.75, y: 66.5 - i / 3 }];
+    calls.push(['dessinRelationCanevas', [edge, ...points, byId.get(edge.source), byId.get(edge.target), other ? byId.get(other.source) : null]]);
+    calls.push(['dessinRelationCanevas', [edge, ...points, null, { id: edge.target, position: {} }, null]]);
+  }
+  calls.push(['dessinRelationCanevas', [edges[0], { x: 1 }, { x: 0, y: 0 }, null, null, null]]);
+  await compare([...inLanguage('fr', calls), ...inLanguage('en', calls)]);
+  engine.appeler('setLanguage', JSON.stringify(['fr']));
+  const answer = (args) => JSON.parse(engine.appeler('dessinRelationCanevas', JSON.stringify(args)));
+  assert.deepEqual(answer(calls.at(-1)[1]).erreur, { cle: 'seam.argument', parametres: { position: 1 } });
+  const couple = answer(calls[2][1]).ok;
+  assert.equal(couple.famille, 'couple');
+  assert.equal(couple.trace.length, 1, 'the second line of a consanguineous couple');
+  // The union lies off the partner's standard height: the canvas keeps the label on one line.
+  assert.deepEqual(couple.libelle.lignes, ['m 1983-06-11 — d 1990']);
+});
+
 test('SVG documents and drawing diagnostics agree', async () => {
   const withChild = {
     nodes: [...drawing.nodes, drawn('c', 400, 7, { gender: 'homme', firstName: 'Zoé & <Ana>' }, { timeline: [{ date: '2001', type: 'sante' }] })],

@@ -1,0 +1,57 @@
+// @vitest-environment jsdom
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+
+import { dessin } from '../../../engine';
+import { setLanguage, startMessages } from '../../messages';
+import { annotationsDe, symboleDe } from './memo';
+import type { MetadonneesPersonne } from './types';
+
+beforeAll(async () => {
+  await startMessages({ wasmBinary: readFileSync(resolve(__dirname, '../../../generated/ziridarivo-engine.wasm')) });
+  setLanguage('fr');
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+  setLanguage('fr');
+});
+
+function deepFreeze<T>(value: T): T {
+  if (typeof value === 'object' && value !== null) {
+    Object.values(value).forEach(deepFreeze);
+    Object.freeze(value);
+  }
+  return value;
+}
+
+const personne = (identity: Record<string, unknown>, extra: Record<string, unknown> = {}): MetadonneesPersonne =>
+  deepFreeze({ identity, ...extra });
+
+describe('person drawings kept per metadata object', () => {
+  it('asks the engine once per person until the person, the language or the day changes', () => {
+    const symboles = vi.spyOn(dessin, 'symbolePersonne');
+    const notes = vi.spyOn(dessin, 'annotationsPersonne');
+    const anne = personne({ firstName: 'Anne', gender: 'femme', birthDate: '12/05/1980' });
+    const inconnu = personne({ gender: 'homme' });
+
+    const premier = symboleDe('p-1', anne);
+    expect(symboleDe('p-1', anne)).toBe(premier);
+    expect(annotationsDe(anne, 'fr', '2026-12-15')).toBe(annotationsDe(anne, 'fr', '2026-12-15'));
+    expect([symboles.mock.calls.length, notes.mock.calls.length]).toEqual([1, 1]);
+
+    // Another node with the same metadata still gets its own clip id.
+    expect(JSON.stringify(symboleDe('p-2', personne({ gender: 'femme', clinical: ['addiction'] })))).toContain('clin-p-2');
+
+    const renamed = personne({ ...anne.identity, firstName: 'Anna' });
+    expect(annotationsDe(renamed, 'fr', '2026-12-15').nom.texte).toBe('Anna');
+
+    expect(annotationsDe(inconnu, 'fr', '2026-12-15').nom.texte).toBe('Sans nom');
+    setLanguage('en');
+    expect(annotationsDe(inconnu, 'en', '2026-12-15').nom.texte).toBe('Unnamed');
+    expect(annotationsDe(anne, 'en', '2027-12-15').age).toBe('47');
+    expect(annotationsDe(anne, 'fr', '2026-12-15').age).toBe('46');
+    expect(notes.mock.calls.length).toBe(5);
+  });
+});
