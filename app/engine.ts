@@ -220,3 +220,342 @@ export const dessin = {
       autrePartenaire,
     ),
 };
+
+// ---- The open record -------------------------------------------------------
+// The engine holds the open genogram (its document, undo and redo, automatic
+// layout); the editor sends it commands and draws the views it hands back.
+
+/** A person's dated event. */
+export interface PersonEvent {
+  date: string;
+  description: string;
+  type: string;
+}
+
+/** A relationship's dated event (no category). */
+export interface RelationEvent {
+  date: string;
+  description: string;
+}
+
+export interface Identity {
+  firstName: string;
+  lastName: string;
+  gender: string;
+  genderHistory?: string;
+  birthDate: string;
+  deathDate: string;
+  manualAge: string;
+  isDeceased: boolean;
+  lifeSymbol: string;
+  clinical: string[];
+}
+
+export interface PersonMetadata {
+  identity: Identity;
+  isPatient: boolean;
+  pinned?: boolean;
+  household: string;
+  clinicalNotes: string;
+  timeline: PersonEvent[];
+}
+
+/** A line's `data`, with the decorations the view adds to it. */
+export interface RelationData {
+  structuralType?: string;
+  emotionalType?: string;
+  direction?: string;
+  eventLabel?: string;
+  clinicalNotes?: string;
+  timeline?: RelationEvent[];
+  consanguinity?: string;
+  filiationKind?: string;
+  dateUnion?: string;
+  dateSeparation?: string;
+  dateDivorce?: string;
+  siblingClass?: string;
+  consanguineous?: true;
+  consanguinityDegree?: string | null;
+  incest?: true;
+  incestDegree?: string | null;
+  siblingStagger?: number;
+  filiationStagger?: number;
+  marqueCouple?: { x: number; y: number };
+  [champ: string]: unknown;
+}
+
+interface VueNoeudCommun {
+  id: string;
+  position: { x: number; y: number };
+  /** Canvas fields stored with the node (`selected`, `dragging`, `width`, `height`...). */
+  [champ: string]: unknown;
+}
+
+export interface VuePersonne extends VueNoeudCommun {
+  type: 'genogram';
+  data: { metadata: PersonMetadata; evenements: boolean; editing?: true; [champ: string]: unknown };
+}
+
+export interface VuePointUnion extends VueNoeudCommun {
+  type: 'union';
+  data: Record<string, unknown>;
+  focusable: false;
+  ariaLabel: string;
+}
+
+/** The frame around a household, beneath the other nodes. */
+export interface VueFoyer extends VueNoeudCommun {
+  type: 'household';
+  data: { label: string; width: number; height: number; selected: boolean };
+  width: number;
+  height: number;
+  draggable: false;
+  selectable: false;
+  connectable: false;
+  focusable: false;
+  deletable: false;
+  zIndex: 0;
+}
+
+export type VueNoeud = VueFoyer | VuePersonne | VuePointUnion;
+
+export interface VueLien {
+  id: string;
+  source: string;
+  target: string;
+  sourceHandle: string;
+  targetHandle: string;
+  type: 'relation';
+  data: RelationData;
+  /** False on the left half of a couple line that has a right half. */
+  focusable?: false;
+  [champ: string]: unknown;
+}
+
+/** What the canvas draws: household frames first, then the document's nodes; the decorated lines. */
+export interface VueCanevas {
+  nodes: VueNoeud[];
+  edges: VueLien[];
+}
+
+export interface OptionsVue {
+  /** The selected household, as stored. */
+  foyerSelectionne?: string | null;
+  /** The person whose first name is being typed on the canvas. */
+  renommage?: string | null;
+  /** Event letters under the symbols (shown unless false). */
+  evenements?: boolean;
+}
+
+/** The history flags and the counter of the open record. */
+export interface EtatSession {
+  canUndo: boolean;
+  canRedo: boolean;
+  nextId: number;
+  /** Moves on with every change of the document, the automatic layout included. */
+  revision: number;
+}
+
+/** What the record store keeps; the identity is absent when nobody is the index patient. */
+export interface ChampsDossier {
+  firstName?: string;
+  lastName?: string;
+  birthDate?: string;
+  nodes: unknown[];
+  edges: unknown[];
+  nextId: number;
+}
+
+export type TypeParent = 'pere' | 'mere' | 'frere' | 'soeur' | 'demi-frere' | 'demi-soeur' | 'conjoint' | 'enfant';
+
+/** The new person's fields, and the answer to the guard's question if it asked one. */
+export interface ChampsNouvellePersonne {
+  firstName?: string;
+  lastName?: string;
+  gender?: string;
+  birthDate?: string;
+  lifeSymbol?: string;
+  sharedParentId?: string;
+  unionId?: string;
+}
+
+type ChampIdentiteTexte =
+  | 'firstName'
+  | 'lastName'
+  | 'gender'
+  | 'genderHistory'
+  | 'birthDate'
+  | 'deathDate'
+  | 'manualAge'
+  | 'lifeSymbol';
+
+/** One person field: an identity field, or a metadata member (`field` then only names the undo step). */
+export type MiseAJourPersonne =
+  | { group: 'identity'; field: ChampIdentiteTexte; value: string }
+  | { group: 'identity'; field: 'isDeceased'; value: boolean }
+  | { group: 'identity'; field: 'clinical'; value: string[] }
+  | { group: 'pinned'; field?: string; value: boolean }
+  | { group: 'household' | 'clinicalNotes'; field?: string; value: string }
+  | { group: 'timeline'; field?: string; value: PersonEvent[] };
+
+/** Fields of a line; the union-level ones go on both halves of a couple line. */
+export type ChampLien =
+  | 'structuralType'
+  | 'emotionalType'
+  | 'consanguinity'
+  | 'eventLabel'
+  | 'clinicalNotes'
+  | 'dateUnion'
+  | 'dateSeparation'
+  | 'dateDivorce'
+  | 'filiationKind'
+  | 'direction';
+
+/** What the canvas reports about its nodes and lines. */
+export type ChangementNoeud =
+  | { type: 'position'; id: string; position?: { x: number; y: number }; dragging?: boolean }
+  | { type: 'dimensions'; id: string; dimensions?: { width: number; height: number } }
+  | { type: 'select'; id: string; selected: boolean }
+  | { type: 'remove'; id: string };
+export type ChangementLien = { type: 'select'; id: string; selected: boolean } | { type: 'remove'; id: string };
+
+export interface LiensDemiFratrie {
+  newEdges: VueLien[];
+  /** Old sibling bonds the connectors replace. */
+  retirees: string[];
+  /** Old sibling bonds kept because they carry user input. */
+  conservees: { id: string; motif: string }[];
+}
+
+/** Every command of the open record, and what each one answers. */
+export type CommandeSession =
+  | { type: 'addRelative'; personId: string; relativeType: TypeParent; fields?: ChampsNouvellePersonne }
+  | { type: 'renameInline'; personId: string; text: string }
+  | {
+      type: 'createBond';
+      firstId: string;
+      secondId: string;
+      emotionalType: string;
+      structuralType?: 'normal' | 'jumeaux' | 'jumeaux-mono';
+      direction?: '' | 'aToB' | 'bToA' | 'mutuelle';
+    }
+  | { type: 'createCouple'; firstId: string; secondId: string }
+  | { type: 'attachChild'; parentId: string; childId: string; unionId?: string }
+  | ({ type: 'updatePerson'; personId: string } & MiseAJourPersonne)
+  | { type: 'updatePersonEvent'; personId: string; index: number; field: keyof PersonEvent; value: string }
+  | { type: 'addPersonEvent'; personId: string }
+  | { type: 'deletePersonEvent'; personId: string; index: number }
+  | { type: 'setPatient'; personId: string; value: boolean }
+  | { type: 'updateLine'; edgeId: string; field: ChampLien; value: string }
+  | { type: 'updateLineEvent'; edgeId: string; index: number; field: keyof RelationEvent; value: string }
+  | { type: 'addLineEvent'; edgeId: string }
+  | { type: 'deleteLineEvent'; edgeId: string; index: number }
+  | { type: 'deletePerson'; personId: string }
+  | { type: 'deleteLine'; edgeId: string }
+  | { type: 'renameHousehold'; label: string; newLabel: string; keyLabel?: string }
+  | { type: 'removeHouseholdMember'; personId: string }
+  | { type: 'dissolveHousehold'; label: string }
+  | { type: 'canvasChanges'; nodes?: ChangementNoeud[]; edges?: ChangementLien[] }
+  | { type: 'dragStart' }
+  | { type: 'reorganise' }
+  | { type: 'linkHalfSiblings' }
+  | { type: 'undo' }
+  | { type: 'redo' };
+
+interface ResultatsCommandes {
+  addRelative: { newPersonId: string };
+  deletePerson: { n: number };
+  deleteLine: { n: number };
+  renameHousehold: { selectedHousehold: string | null };
+  linkHalfSiblings: LiensDemiFratrie;
+  undo: { done: boolean };
+  redo: { done: boolean };
+}
+
+/** The answer of a command: its own result, or an empty object. */
+export type ResultatCommande<C extends CommandeSession> = C['type'] extends keyof ResultatsCommandes
+  ? ResultatsCommandes[C['type']]
+  : Record<string, never>;
+
+/**
+ * The record open in the editor. Every change goes through `commande`, which
+ * throws an EngineError (its message already translated) when the engine
+ * refuses it; a refused command changes nothing. Close it when the editor
+ * closes: the engine keeps it until then.
+ */
+export class SessionEditeur {
+  private constructor(
+    readonly handle: number,
+    private etatCourant: EtatSession,
+  ) {}
+
+  /** Opens a stored record (`nodes`, `edges`, `nextId`) and lays it out. */
+  static ouvrir(dossier: { nodes?: unknown[]; edges?: unknown[]; nextId?: number | null }): SessionEditeur {
+    const { session, etat } = appeler<{ session: number; etat: EtatSession }>('sessionOuvrir', dossier);
+    return new SessionEditeur(session, etat);
+  }
+
+  /** The state after the last command. */
+  get etat(): EtatSession {
+    return this.etatCourant;
+  }
+
+  /** Runs one command; `maintenant` (ms, `Date.now()` by default) groups keystrokes into undo steps and dates new events. */
+  commande<C extends CommandeSession>(commande: C, maintenant: number = Date.now()): ResultatCommande<C> {
+    const { resultat, etat } = appeler<{ resultat: ResultatCommande<C>; etat: EtatSession }>(
+      'sessionCommande',
+      this.handle,
+      commande,
+      maintenant,
+    );
+    this.etatCourant = etat;
+    return resultat;
+  }
+
+  annuler(maintenant?: number): boolean {
+    return this.commande({ type: 'undo' }, maintenant).done;
+  }
+
+  retablir(maintenant?: number): boolean {
+    return this.commande({ type: 'redo' }, maintenant).done;
+  }
+
+  /** The canvas's own changes (moves, selection, measured sizes, removals). */
+  changementsCanevas(nodes: readonly ChangementNoeud[], edges: readonly ChangementLien[] = [], maintenant?: number): void {
+    if (nodes.length === 0 && edges.length === 0) return;
+    this.commande({ type: 'canvasChanges', nodes: [...nodes], edges: [...edges] }, maintenant);
+  }
+
+  vue(options: OptionsVue = {}): VueCanevas {
+    return appeler<VueCanevas>('sessionVue', this.handle, options);
+  }
+
+  /** The fields to write to the record store after a change. */
+  dossier(): ChampsDossier {
+    return appeler<ChampsDossier>('sessionDossier', this.handle);
+  }
+
+  /** Lines that would go with the person (the deletion's confirmation). */
+  liensPersonne(personId: string): number {
+    return appeler<number>('sessionLiensPersonne', this.handle, personId);
+  }
+
+  /** Further lines that would go with this one (the deletion's confirmation). */
+  cascadeLien(edgeId: string): number {
+    return appeler<number>('sessionCascadeLien', this.handle, edgeId);
+  }
+
+  /** What linking half-siblings would do now, before any backup is taken. */
+  demiFratries(): LiensDemiFratrie {
+    return appeler<LiensDemiFratrie>('sessionDemiFratries', this.handle);
+  }
+
+  fermer(): void {
+    appeler<null>('sessionFermer', this.handle);
+  }
+}
+
+/** The view of a document as it is, without opening it (previews, pictures). */
+export function vueDocument(document: GenogramDocument, options: OptionsVue = {}): VueCanevas {
+  return appeler<VueCanevas>('vueDocument', document, options);
+}

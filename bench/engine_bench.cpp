@@ -176,3 +176,128 @@ void BM_Placement(benchmark::State& state) {
 BENCHMARK(BM_Placement)->Arg(25)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- The open record -------------------------------------------------------
+// What the editor pays per user action on a generated genogram: opening the
+// record (normalisation and the first layout), adding a child (the kinship
+// operation, the undo snapshot and the re-layout its new structure calls
+// for), one keystroke in a first name (coalesced into the step of the
+// keystrokes before it), the canvas view after a keystroke, alone and as the
+// front end receives it (JSON text through the seam), a drag frame with its
+// view, and the whole view written afresh.
+
+#include <string>
+
+#include "editor/editor_session.hpp"
+#include "seam/seam.hpp"
+
+namespace {
+
+zir::Json enregistrement(int personnes) {
+  return zir::documentToJson(zir::genererGenogramme(personnes, 7));
+}
+
+void tailleSession(benchmark::internal::Benchmark* b) {
+  for (int personnes : {100, 300, 1000}) b->Arg(personnes);
+}
+
+void BM_SessionOuvrir(benchmark::State& state) {
+  const zir::Json record = enregistrement(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    zir::EditorSession session(record);
+    benchmark::DoNotOptimize(session.revision());
+  }
+}
+BENCHMARK(BM_SessionOuvrir)->Apply(tailleSession)->Unit(benchmark::kMillisecond);
+
+void BM_SessionAjoutEnfant(benchmark::State& state) {
+  zir::EditorSession session(enregistrement(static_cast<int>(state.range(0))));
+  double now = 0;
+  for (auto _ : state) {
+    now += 1000;
+    benchmark::DoNotOptimize(session.addRelative("enfant", "patient", {}, now));
+    state.PauseTiming();
+    session.undo();  // back to the same document for the next round
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SessionAjoutEnfant)->Apply(tailleSession)->Unit(benchmark::kMillisecond);
+
+void BM_SessionFrappePrenom(benchmark::State& state) {
+  zir::EditorSession session(enregistrement(static_cast<int>(state.range(0))));
+  std::string typed;
+  double now = 0;
+  for (auto _ : state) {
+    now += 120;
+    typed.push_back(static_cast<char>('a' + typed.size() % 26));
+    session.updatePerson("patient", "identity", "firstName", typed, now);
+  }
+}
+BENCHMARK(BM_SessionFrappePrenom)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
+
+void BM_SessionVue(benchmark::State& state) {
+  zir::EditorSession session(enregistrement(static_cast<int>(state.range(0))));
+  const zir::OptionsVue options;
+  double now = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    now += 120;
+    session.updatePerson("patient", "identity", "firstName", std::to_string(now), now);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(session.viewText(options));
+  }
+}
+BENCHMARK(BM_SessionVue)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
+
+// One frame of a drag: the person moves, then the view follows.
+void BM_SessionGlissement(benchmark::State& state) {
+  zir::EditorSession session(enregistrement(static_cast<int>(state.range(0))));
+  const zir::OptionsVue options;
+  session.dragStart(0);
+  zir::CanvasChange move;
+  move.id = "patient";
+  move.y = 0;
+  move.dragging = true;
+  double x = 0;
+  for (auto _ : state) {
+    x += 3;
+    move.x = x;
+    session.applyCanvasChanges({move}, x);
+    benchmark::DoNotOptimize(session.viewText(options));
+  }
+}
+BENCHMARK(BM_SessionGlissement)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
+
+// The whole view written afresh, edges included, as after a change of structure.
+void BM_VueCanevasComplete(benchmark::State& state) {
+  const zir::EditorSession session(enregistrement(static_cast<int>(state.range(0))));
+  const zir::OptionsVue options;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zir::stringify(zir::vueCanevas(session.nodes(), session.edges(), options)));
+  }
+}
+BENCHMARK(BM_VueCanevasComplete)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
+
+void BM_SessionVueSeam(benchmark::State& state) {
+  const std::string record = zir::stringify(enregistrement(static_cast<int>(state.range(0))));
+  const zir::Json opened =
+      zir::Json::parse(zir::seam::appeler("sessionOuvrir", "[" + record + "]"));
+  const std::string handle = zir::stringify(opened["ok"]["session"]);
+  double now = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    now += 120;
+    zir::seam::appeler("sessionCommande",
+                       "[" + handle +
+                           ",{\"type\":\"updatePerson\",\"personId\":\"patient\","
+                           "\"group\":\"identity\",\"field\":\"firstName\",\"value\":\"" +
+                           std::to_string(static_cast<long long>(now)) + "\"}," +
+                           zir::formatNumber(now) + "]");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(zir::seam::appeler("sessionVue", "[" + handle + ",{}]"));
+  }
+  zir::seam::appeler("sessionFermer", "[" + handle + "]");
+}
+BENCHMARK(BM_SessionVueSeam)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -102,7 +102,11 @@ Reconciled reconcile(const std::vector<Edge>& edges) {
 
 }  // namespace
 
-OrphanRemoval removeOrphanUnions(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
+namespace {
+
+// The union nodes that start no children line and have fewer than two couple halves.
+std::unordered_set<std::string> orphanUnions(const std::vector<Node>& nodes,
+                                             const std::vector<Edge>& edges) {
   std::unordered_map<std::string, int> halvesByUnion;
   std::unordered_set<std::string> filiationSources;
   for (const Edge& edge : edges) {
@@ -115,6 +119,13 @@ OrphanRemoval removeOrphanUnions(const std::vector<Node>& nodes, const std::vect
     auto it = halvesByUnion.find(node.id);
     if (it == halvesByUnion.end() || it->second < 2) orphans.insert(node.id);
   }
+  return orphans;
+}
+
+}  // namespace
+
+OrphanRemoval removeOrphanUnions(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
+  const std::unordered_set<std::string> orphans = orphanUnions(nodes, edges);
   if (orphans.empty()) return {false, nodes, edges};
 
   OrphanRemoval out;
@@ -131,10 +142,15 @@ OrphanRemoval removeOrphanUnions(const std::vector<Node>& nodes, const std::vect
 }
 
 bool removeOrphanUnions(GenogramDocument& document) {
-  OrphanRemoval result = removeOrphanUnions(document.nodes, document.edges);
-  if (!result.changed) return false;
-  document.nodes = std::move(result.nodes);
-  document.edges = std::move(result.edges);
+  // Most documents have no orphan: they are then left as they are, uncopied.
+  const std::unordered_set<std::string> orphans = orphanUnions(document.nodes, document.edges);
+  if (orphans.empty()) return false;
+  std::erase_if(document.nodes, [&](const Node& node) {
+    return node.isUnion() && orphans.count(node.id) > 0;
+  });
+  std::erase_if(document.edges, [&](const Edge& edge) {
+    return orphans.count(edge.source) > 0 || orphans.count(edge.target) > 0;
+  });
   return true;
 }
 

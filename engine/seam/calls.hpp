@@ -14,6 +14,10 @@ namespace zir::seam {
 
 using Handler = std::function<Json(const Json& args)>;
 using CallTable = std::map<std::string, Handler, std::less<>>;
+// A call whose value is already JSON text: a large answer kept as text
+// between calls is not turned back into a tree to be written again.
+using TextHandler = std::function<std::string(const Json& args)>;
+using TextCallTable = std::map<std::string, TextHandler, std::less<>>;
 
 // The argument at `index`, or null when the call gave fewer.
 const Json& arg(const Json& args, std::size_t index);
@@ -28,5 +32,6 @@ void addRecordFileCalls(CallTable& table);
 void addAnalysisCalls(CallTable& table);
 void addDrawingCalls(CallTable& table);
 void addEditingCalls(CallTable& table);
+void addSessionCalls(CallTable& table, TextCallTable& textTable);
 
 }  // namespace zir::seam

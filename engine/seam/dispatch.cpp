@@ -23,29 +23,58 @@ GenogramDocument documentArg(const Json& args, std::size_t index) {
 
 namespace {
 
-const CallTable& calls() {
-  static const CallTable table = [] {
-    CallTable t;
-    addI18nCalls(t);
-    addDocumentCalls(t);
-    addRecordFileCalls(t);
-    addAnalysisCalls(t);
-    addDrawingCalls(t);
-    addEditingCalls(t);
+struct Tables {
+  CallTable calls;
+  TextCallTable textCalls;
+};
+
+const Tables& tables() {
+  static const Tables all = [] {
+    Tables t;
+    addI18nCalls(t.calls);
+    addDocumentCalls(t.calls);
+    addRecordFileCalls(t.calls);
+    addAnalysisCalls(t.calls);
+    addDrawingCalls(t.calls);
+    addEditingCalls(t.calls);
+    addSessionCalls(t.calls, t.textCalls);
     return t;
   }();
-  return table;
+  return all;
+}
+
+const CallTable& calls() { return tables().calls; }
+
+Json argumentsOf(const std::string& arguments) {
+  Json args = parse(arguments);
+  if (!args.is_array()) throw Refus("seam.argument", {{"position", -1}});
+  return args;
 }
 
 }  // namespace
 
 std::string appeler(std::string_view nom, const std::string& arguments) {
+  const auto text = tables().textCalls.find(nom);
+  if (text != tables().textCalls.end()) {
+    // The same answer as {"ok": value} written out; a refusal comes back as
+    // `answer` writes it, and leaves the value empty (JSON text never is).
+    std::string value;
+    std::string refused = answer([&] {
+      value = text->second(argumentsOf(arguments));
+      return Json();
+    });
+    if (value.empty()) return refused;
+    std::string out;
+    out.reserve(value.size() + 8);
+    out += "{\"ok\":";
+    out += value;
+    out += '}';
+    return out;
+  }
   return answer([&] {
     const auto found = calls().find(nom);
     if (found == calls().end()) throw Refus("seam.fonctionInconnue", {{"nom", std::string(nom)}});
-    const Json args = parse(arguments);
-    if (!args.is_array()) throw Refus("seam.argument", {{"position", -1}});
-    return found->second(args);
+    return found->second(argumentsOf(arguments));
   });
 }
 

@@ -1,0 +1,159 @@
+#include "editor/canvas_view.hpp"
+
+#include <unordered_set>
+
+#include "document/cleanup.hpp"
+#include "document/dates.hpp"
+#include "document/kinship.hpp"
+#include "document/queries.hpp"
+#include "drawing/geometry.hpp"
+#include "drawing/households.hpp"
+#include "drawing/routing.hpp"
+#include "i18n/catalogue.hpp"
+
+namespace zir {
+namespace {
+
+std::optional<std::string> textMember(const Json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+// The `data` object of a node or edge view, made an object when the stored
+// value was something else (the view always has one to decorate).
+Json& dataOf(Json& element) {
+  Json& data = element["data"];
+  if (!data.is_object()) data = Json::object();
+  return data;
+}
+
+template <class V, class F>
+void setOrErase(Json& data, const char* key, const V* value, F&& toJson) {
+  if (value) {
+    data[key] = toJson(*value);
+  } else if (data.contains(key)) {
+    data.erase(key);
+  }
+}
+
+}  // namespace
+
+OptionsVue OptionsVue::fromJson(const Json& value) {
+  OptionsVue out;
+  out.foyerSelectionne = textMember(value, "foyerSelectionne");
+  out.renommage = textMember(value, "renommage");
+  if (value.is_object()) {
+    const auto found = value.find("evenements");
+    if (found != value.end() && found->is_boolean()) out.evenements = found->get<bool>();
+  }
+  return out;
+}
+
+Json cadresVue(const std::vector<Node>& nodes, const OptionsVue& options) {
+  Json out = Json::array();
+  const std::string selected =
+      options.foyerSelectionne ? std::string(trimJs(*options.foyerSelectionne)) : std::string();
+  for (const CadreFoyer& cadre : cadresFoyers(nodes)) {
+    Json frame = cadre.toJson();
+    dataOf(frame)["selected"] = !selected.empty() && cadre.nom == selected;
+    out.push_back(std::move(frame));
+  }
+  return out;
+}
+
+Json noeudVue(const Node& node, const OptionsVue& options) {
+  Json shown = node.toJson();
+  if (node.isPerson()) {
+    Json& data = dataOf(shown);
+    data["evenements"] = options.evenements;
+    if (options.renommage && *options.renommage == node.id) data["editing"] = true;
+  } else if (node.isUnion()) {
+    // A union point is reached through its couple line, never on its own.
+    shown["focusable"] = false;
+    shown["ariaLabel"] = traduire("aria.pointUnion");
+  }
+  return shown;
+}
+
+Json noeudsVue(const std::vector<Node>& nodes, const OptionsVue& options) {
+  // Frames first: the canvas stacks nodes in list order.
+  Json out = cadresVue(nodes, options);
+  for (const Node& node : nodes) out.push_back(noeudVue(node, options));
+  return out;
+}
+
+std::vector<Edge> aretesMarquees(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
+  // Kinship is read on the reconciled couple values: a union whose halves
+  // disagree on `consanguinity` follows the retained one on both halves.
+  return markKinship(applyCoupleFields(edges), nodes);
+}
+
+std::vector<AnnotationsArete> annotationsAretes(const std::vector<Node>& nodes,
+                                                const std::vector<Edge>& marked) {
+  const IdMap<double> fratrie = decalagesFratrie(nodes, marked);
+  const IdMap<double> filiation = decalagesFiliation(nodes, marked);
+  const IdMap<Point> marques = marquesCouple(nodes, marked);
+
+  std::unordered_set<std::string> withRightHalf;
+  for (const Edge& edge : marked) {
+    if (isCoupleHalf(edge) && edge.targetHandle == kHandleUnionRight) {
+      withRightHalf.insert(edge.target);
+    }
+  }
+
+  const auto nonZero = [](const double* v) -> std::optional<double> {
+    if (v && *v != 0) return *v;
+    return std::nullopt;
+  };
+  std::vector<AnnotationsArete> out;
+  out.reserve(marked.size());
+  for (const Edge& edge : marked) {
+    AnnotationsArete notes;
+    const bool couple = isCoupleHalf(edge);
+    notes.siblingStagger = nonZero(fratrie.find(edge.id));
+    if (isFiliation(edge)) notes.filiationStagger = nonZero(filiation.find(edge.source));
+    if (couple) {
+      if (const Point* mark = marques.find(edge.target)) notes.marqueCouple = *mark;
+    }
+    notes.horsFocus = couple && edge.targetHandle == kHandleUnionLeft &&
+                      withRightHalf.count(edge.target) > 0;
+    out.push_back(notes);
+  }
+  return out;
+}
+
+Json areteVue(const Edge& marked, const AnnotationsArete& notes) {
+  Json view = marked.toJson();
+  Json& data = dataOf(view);
+  const auto number = [](double v) { return Json(v); };
+  const auto point = [](const Point& p) { return p.toJson(); };
+  setOrErase(data, "siblingStagger", notes.siblingStagger ? &*notes.siblingStagger : nullptr, number);
+  setOrErase(data, "filiationStagger", notes.filiationStagger ? &*notes.filiationStagger : nullptr,
+             number);
+  setOrErase(data, "marqueCouple", notes.marqueCouple ? &*notes.marqueCouple : nullptr, point);
+  if (notes.horsFocus) view["focusable"] = false;
+  return view;
+}
+
+Json aretesAnnotees(const std::vector<Node>& nodes, const std::vector<Edge>& marked) {
+  const std::vector<AnnotationsArete> notes = annotationsAretes(nodes, marked);
+  Json out = Json::array();
+  for (std::size_t i = 0; i < marked.size(); ++i) out.push_back(areteVue(marked[i], notes[i]));
+  return out;
+}
+
+Json aretesVue(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
+  return aretesAnnotees(nodes, aretesMarquees(nodes, edges));
+}
+
+Json vueCanevas(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
+                const OptionsVue& options) {
+  Json out = Json::object();
+  out["nodes"] = noeudsVue(nodes, options);
+  out["edges"] = aretesVue(nodes, edges);
+  return out;
+}
+
+}  // namespace zir

@@ -1,0 +1,82 @@
+#pragma once
+// What the canvas draws: the nodes and edges handed to the node-graph
+// component, derived from the document and never stored. Household frames
+// come first (they lie beneath everything), then the document's nodes with
+// their display flags; the edges carry the couple values reconciled between
+// the two halves, the kinship marks and the routing annotations.
+//
+// Nodes and edges have the shape the canvas takes: `id`, `type`, `position`,
+// `data` (nodes); `source`, `target`, `sourceHandle`, `targetHandle`, `type`,
+// `data` (edges); plus whatever canvas fields the document stores with them.
+//
+// The stages are separate so that a caller can recompute only what its
+// inputs touched: the edges depend on the document alone, the nodes also on
+// the display options.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/ecma_json.hpp"
+#include "document/document.hpp"
+#include "drawing/svg_writer.hpp"
+
+namespace zir {
+
+struct OptionsVue {
+  // The selected household, as stored (compared trimmed).
+  std::optional<std::string> foyerSelectionne;
+  // The person whose first name is being typed on the canvas.
+  std::optional<std::string> renommage;
+  // Event letters under the symbols.
+  bool evenements = true;
+
+  // {"foyerSelectionne", "renommage", "evenements"}, each optional; wrong-typed
+  // members read as their default.
+  static OptionsVue fromJson(const Json& value);
+  bool operator==(const OptionsVue&) const = default;
+};
+
+// Household frames (`data.selected` set on the selected one), then every
+// node: persons with `data.evenements` (and `data.editing` under inline
+// rename), union nodes not focusable with their spoken `ariaLabel`.
+Json noeudsVue(const std::vector<Node>& nodes, const OptionsVue& options);
+
+// The two parts of noeudsVue: the frames, and one node as shown.
+Json cadresVue(const std::vector<Node>& nodes, const OptionsVue& options);
+Json noeudVue(const Node& node, const OptionsVue& options);
+
+// Every edge, with the union-level fields of the couple halves reconciled,
+// then `consanguineous` / `consanguinityDegree` on couple halves and
+// `incest` / `incestDegree` on other lines, `siblingStagger`,
+// `filiationStagger` and `marqueCouple` set where they apply and removed
+// elsewhere; the `union-left` half of a couple that has a `union-right` half
+// is not focusable (one focus stop per couple line).
+Json aretesVue(const std::vector<Node>& nodes, const std::vector<Edge>& edges);
+
+// aretesVue in its stages. The kinship marks depend on the family structure
+// alone (and the interface language of their labels); the routing
+// annotations also on where the persons stand, and each edge's view on its
+// marks and annotations only.
+std::vector<Edge> aretesMarquees(const std::vector<Node>& nodes, const std::vector<Edge>& edges);
+
+// What the routing adds to one edge (none where it does not apply or is 0).
+struct AnnotationsArete {
+  std::optional<double> siblingStagger;
+  std::optional<double> filiationStagger;
+  std::optional<Point> marqueCouple;
+  bool horsFocus = false;  // the left half of a couple line that has a right half
+
+  bool operator==(const AnnotationsArete&) const = default;
+};
+// One entry per marked edge, in edge order.
+std::vector<AnnotationsArete> annotationsAretes(const std::vector<Node>& nodes,
+                                                const std::vector<Edge>& marked);
+Json areteVue(const Edge& marked, const AnnotationsArete& notes);
+Json aretesAnnotees(const std::vector<Node>& nodes, const std::vector<Edge>& marked);
+
+// {"nodes": noeudsVue, "edges": aretesVue}
+Json vueCanevas(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
+                const OptionsVue& options);
+
+}  // namespace zir

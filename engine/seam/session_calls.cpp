@@ -1,0 +1,124 @@
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "editor/canvas_view.hpp"
+#include "editor/editor_session.hpp"
+#include "editor/session_commands.hpp"
+#include "seam/calls.hpp"
+
+namespace zir::seam {
+namespace {
+
+// The open records, by handle. Handles are never reused, so a handle kept
+// by a closed editor can never reach another record.
+struct Registre {
+  std::map<long long, std::unique_ptr<EditorSession>> sessions;
+  long long suivant = 1;
+};
+
+Registre& registre() {
+  static Registre instance;
+  return instance;
+}
+
+long long handleArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (value.is_number_integer()) return value.get<long long>();
+  if (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>()) {
+    return static_cast<long long>(value.get<double>());
+  }
+  throw Refus("seam.argument", {{"position", index}});
+}
+
+EditorSession& sessionArg(const Json& args, std::size_t index) {
+  const auto found = registre().sessions.find(handleArg(args, index));
+  if (found == registre().sessions.end()) throw Refus("session.introuvable");
+  return *found->second;
+}
+
+double maintenantArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_number() || !std::isfinite(value.get<double>())) {
+    throw Refus("seam.argument", {{"position", index}});
+  }
+  return value.get<double>();
+}
+
+Json etat(const EditorSession& session) {
+  return Json{{"canUndo", session.canUndo()},
+              {"canRedo", session.canRedo()},
+              {"nextId", session.nextId()},
+              {"revision", session.revision()}};
+}
+
+// A refused command travels as its catalogue key and placeholders.
+template <typename F>
+Json editing(F&& body) {
+  try {
+    return body();
+  } catch (const EditorError& error) {
+    throw Refus(error.cle(), error.parametres());
+  }
+}
+
+}  // namespace
+
+void addSessionCalls(CallTable& table, TextCallTable& textTable) {
+  // [record {nodes, edges, nextId, ...}] -> {"session", "etat"}
+  table["sessionOuvrir"] = [](const Json& a) {
+    if (!arg(a, 0).is_object()) throw Refus("seam.argument", {{"position", 0}});
+    auto session = std::make_unique<EditorSession>(arg(a, 0));
+    const long long handle = registre().suivant++;
+    Json out{{"session", handle}, {"etat", etat(*session)}};
+    registre().sessions.emplace(handle, std::move(session));
+    return out;
+  };
+  // [handle, command, now in ms] -> {"resultat", "etat"}
+  table["sessionCommande"] = [](const Json& a) {
+    EditorSession& session = sessionArg(a, 0);
+    const double now = maintenantArg(a, 2);
+    Json resultat = editing([&] { return executerCommande(session, arg(a, 1), now); });
+    return Json{{"resultat", std::move(resultat)}, {"etat", etat(session)}};
+  };
+  table["sessionEtat"] = [](const Json& a) { return etat(sessionArg(a, 0)); };
+  // [handle, {"foyerSelectionne", "renommage", "evenements"}] -> {"nodes", "edges"},
+  // written from the texts kept since the last view.
+  textTable["sessionVue"] = [](const Json& a) {
+    return sessionArg(a, 0).viewText(OptionsVue::fromJson(arg(a, 1)));
+  };
+  // [handle] -> {"firstName"?, "lastName"?, "birthDate"?, "nodes", "edges", "nextId"}
+  table["sessionDossier"] = [](const Json& a) { return sessionArg(a, 0).recordFields(); };
+  table["sessionFermer"] = [](const Json& a) {
+    registre().sessions.erase(handleArg(a, 0));
+    return Json();
+  };
+
+  // ---- Questions asked before a command
+  // [handle, person id] -> lines that go with the person
+  table["sessionLiensPersonne"] = [](const Json& a) {
+    EditorSession& session = sessionArg(a, 0);
+    const std::string person = textArg(a, 1);
+    return editing([&] { return Json(session.personLineCount(person)); });
+  };
+  // [handle, edge id] -> further lines that go with the line
+  table["sessionCascadeLien"] = [](const Json& a) {
+    EditorSession& session = sessionArg(a, 0);
+    const std::string edge = textArg(a, 1);
+    return editing([&] { return Json(session.lineCascade(edge)); });
+  };
+  // [handle] -> {"newEdges", "retirees", "conservees"}: what linkHalfSiblings would do
+  table["sessionDemiFratries"] = [](const Json& a) {
+    return sessionArg(a, 0).plannedHalfSiblingLinks().toJson();
+  };
+
+  // [document, options] -> {"nodes", "edges"}: the view of a document as it is,
+  // the same the open record's view is made of.
+  table["vueDocument"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    return vueCanevas(document.nodes, document.edges, OptionsVue::fromJson(arg(a, 1)));
+  };
+}
+
+}  // namespace zir::seam
