@@ -11,6 +11,8 @@
 #include "layout/family_order.hpp"
 #include "layout/generations.hpp"
 #include "layout/placement.hpp"
+#include "layout/search.hpp"
+#include "seam/seam.hpp"
 
 namespace {
 
@@ -93,7 +95,7 @@ zir::GenogramDocument genogrammeSurGrille(int personnes) {
 }
 
 void tailles(benchmark::internal::Benchmark* b) {
-  for (int personnes : {25, 100, 300, 1000, 2000}) b->Arg(personnes);
+  for (int personnes : {25, 100, 300, 1000, 1600, 2000}) b->Arg(personnes);
 }
 
 void BM_composerSvg(benchmark::State& state) {
@@ -136,6 +138,23 @@ void BM_ContexteDiagnosticMesurer(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(doc.nodes.size());
 }
 BENCHMARK(BM_ContexteDiagnosticMesurer)->Apply(tailles)->Unit(benchmark::kMicrosecond);
+
+// The same on the placement of the family order, the drawing the order search
+// measures: children under their parents, fewer but still many crossings.
+void BM_ContexteDiagnosticMesurerPlace(benchmark::State& state) {
+  const zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  const zir::IdMap<int> generations = zir::computeGenerations(doc.nodes, doc.edges, "patient");
+  const zir::FamilyOrder familles =
+      zir::ordonnerFamilles(doc.nodes, doc.edges, generations, "patient");
+  const std::vector<zir::Node> placed = zir::placerNoeuds(
+      doc.nodes, zir::nodesByIdOf(doc.nodes), "patient", generations, familles.order, familles);
+  const zir::ContexteDiagnostic contexte(placed, doc.edges);
+  for (auto _ : state) benchmark::DoNotOptimize(contexte.mesurer(placed));
+  const zir::DiagnosticDessin d = contexte.mesurer(placed);
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+  state.counters["crossings"] = d.fil + d.conj;
+}
+BENCHMARK(BM_ContexteDiagnosticMesurerPlace)->Apply(tailles)->Unit(benchmark::kMicrosecond);
 
 // The children bars' staggers, part of every measure and every drawing.
 void BM_decalagesFiliation(benchmark::State& state) {
@@ -299,5 +318,37 @@ void BM_SessionVueSeam(benchmark::State& state) {
   zir::seam::appeler("sessionFermer", "[" + handle + "]");
 }
 BENCHMARK(BM_SessionVueSeam)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- Automatic layout ----------------------------------------------------------
+// The whole order search on a generated genogram, as the editor runs it when
+// the structure changes; `evaluations` is the number of orders it placed and scored.
+
+namespace {
+
+void BM_organiserGenogramme(benchmark::State& state) {
+  const zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  int evaluations = 0;
+  for (auto _ : state) {
+    zir::SuiviRecherche suivi;
+    benchmark::DoNotOptimize(zir::organiserGenogramme(doc.nodes, doc.edges, suivi));
+    evaluations = suivi.evaluations;
+  }
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+  state.counters["evaluations"] = evaluations;
+}
+BENCHMARK(BM_organiserGenogramme)->Apply(tailles)->Unit(benchmark::kMillisecond);
+
+// The same through the seam, as bench/wasm-bench.mjs times the WebAssembly
+// build: the document read from its JSON text, the nodes written back.
+void BM_organiserGenogrammeSeam(benchmark::State& state) {
+  const zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  const std::string arguments = zir::stringify(zir::Json::array({zir::documentToJson(doc)}));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zir::seam::appeler("organiserGenogramme", arguments));
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+}
+BENCHMARK(BM_organiserGenogrammeSeam)->Apply(tailles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

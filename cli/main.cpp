@@ -11,7 +11,14 @@
 //       the SVG document of the record's genogram, drawn where its nodes stand
 //   ziridarivo-cli diagnose FILE
 //       the drawing diagnostics of the record's genogram as JSON
+//   ziridarivo-cli layout FILE
+//       the record with its genogram laid out by the automatic layout (its
+//       other fields kept, its checksum, when it has one, computed afresh)
+//   ziridarivo-cli generate PERSONS [SEED]
+//       a record file holding a generated genogram of that many persons, the
+//       one the benchmarks measure (seed 7 unless given)
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,12 +29,14 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/generator.hpp"
 #include "document/dates.hpp"
 #include "document/record_file.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"
 #include "i18n/catalogue.hpp"
 #include "i18n/collation.hpp"
+#include "layout/search.hpp"
 #include "native/icu_collator.hpp"
 #include "seam/seam.hpp"
 
@@ -38,7 +47,9 @@ int usage() {
                "       ziridarivo-cli check FILE [--lang fr|en]\n"
                "       ziridarivo-cli checksum FILE\n"
                "       ziridarivo-cli svg FILE [--legend] [--events] [--notice TEXT]\n"
-               "       ziridarivo-cli diagnose FILE\n";
+               "       ziridarivo-cli diagnose FILE\n"
+               "       ziridarivo-cli layout FILE\n"
+               "       ziridarivo-cli generate PERSONS [SEED]\n";
   return 2;
 }
 
@@ -102,8 +113,10 @@ int checksum(const std::vector<std::string>& args) {
 
 // The genogram of a record file: the checked and normalised document when
 // the file passes the import checks, otherwise its `nodes`, `edges` and
-// `nextId` as they are (with a note on standard error).
-std::optional<zir::GenogramDocument> readGenogram(const std::string& path) {
+// `nextId` as they are (with a note on standard error). `file`, when given,
+// receives the file's whole JSON object.
+std::optional<zir::GenogramDocument> readGenogram(const std::string& path,
+                                                  zir::Json* file = nullptr) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (error) {
@@ -119,21 +132,25 @@ std::optional<zir::GenogramDocument> readGenogram(const std::string& path) {
   const auto text = readFile(path);
   if (!text) return std::nullopt;
   zir::RecordFileReading reading = zir::readRecordFile(*text, 1);
-  if (reading.outcome == zir::RecordFileReading::Outcome::accepted) {
+  if (reading.outcome == zir::RecordFileReading::Outcome::accepted && !file) {
     return std::move(reading.document);
   }
-  const zir::Json file = zir::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (file.is_discarded() || !file.is_object()) {
+  zir::Json parsed = zir::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
     std::cerr << "ziridarivo-cli: " << path << ": " << zir::traduire("imports.pasUnGenogramme")
               << '\n';
     return std::nullopt;
+  }
+  if (file) *file = parsed;
+  if (reading.outcome == zir::RecordFileReading::Outcome::accepted) {
+    return std::move(reading.document);
   }
   if (reading.refusal) {
     std::cerr << "ziridarivo-cli: " << path << ": "
               << zir::traduire(reading.refusal->cle, reading.refusal->parametres)
               << " (nodes and edges read as they are)\n";
   }
-  return zir::documentFromJson(file);
+  return zir::documentFromJson(parsed);
 }
 
 zir::CalendarDay today() {
@@ -183,6 +200,61 @@ int diagnose(const std::vector<std::string>& args) {
   return 0;
 }
 
+int layout(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage();
+  zir::Json record;
+  auto document = readGenogram(args[0], &record);
+  if (!document) return 1;
+  document->nodes = zir::organiserGenogramme(document->nodes, document->edges);
+  const zir::Json laidOut = zir::documentToJson(*document);
+  for (const char* key : {"nodes", "edges", "nextId"}) record[key] = laidOut[key];
+  // A record that carried a checksum must still read back as undamaged.
+  if (record.contains("checksum")) record["checksum"] = zir::recordChecksum(record);
+  std::cout << zir::stringify(record, 2) << '\n';
+  return 0;
+}
+
+std::optional<long long> wholeNumber(const std::string& text, long long min, long long max) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
+
+std::string nowIso() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                static_cast<int>(millis));
+  return text;
+}
+
+int generate(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) return usage();
+  const auto persons = wholeNumber(args[0], 1, 100000);
+  const auto seed =
+      args.size() == 2 ? wholeNumber(args[1], 0, 4294967295LL) : std::optional<long long>(7);
+  if (!persons || !seed) {
+    std::cerr << "ziridarivo-cli: generate takes a number of persons from 1 to 100000 and a seed "
+                 "from 0 to 4294967295\n";
+    return 2;
+  }
+  const zir::GenogramDocument document =
+      zir::genererGenogramme(static_cast<int>(*persons), static_cast<std::uint32_t>(*seed));
+  std::cout << zir::buildRecordFile("patient-generated", {}, document, nowIso()) << '\n';
+  return 0;
+}
+
 int call(std::vector<std::string> args) {
   if (args.size() >= 2 && args[0] == "--langue") {
     const auto langue = zir::langueDepuisCle(args[1]);
@@ -209,5 +281,7 @@ int main(int argc, char** argv) {
   if (command == "checksum") return checksum(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "svg") return svg(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "diagnose") return diagnose(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "layout") return layout(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "generate") return generate(std::vector<std::string>(argv + 2, argv + argc));
   return usage();
 }

@@ -67,10 +67,26 @@ struct ContexteDiagnostic::Tables {
   std::unordered_map<std::string, std::vector<int>> noeudsParId;  // persons and union nodes
   std::vector<Relation> mesurees;                                 // in relation order
   std::unordered_map<std::string, std::vector<std::size_t>> germainsParId;  // into `mesurees`
-  std::vector<Edge> filiations;                           // what the children bars' staggers read
-  std::vector<Edge> germains;                             // what the sibling links' staggers read
+  // What the staggers read, ends resolved as decalagesFiliation and
+  // decalagesFratrie resolve them (the first node with the id, of any type).
+  struct Barre {
+    std::string_view id;
+    int noeud = -1;
+    std::vector<int> enfants;  // one per children line, in relation order
+    std::vector<int> decales;  // the persons and union nodes with its id
+  };
+  struct LienLateral {
+    std::string_view id;
+    int a = -1;
+    int b = -1;
+  };
+  std::vector<Barre> barres;                              // by first children line
+  std::vector<LienLateral> lateraux;                      // in relation order
   std::vector<std::pair<int, std::vector<int>>> couples;  // union -> partners, 2 or more
   std::vector<Fratrie> fratries;                          // by first filiation line
+  // Couple line and children line of the same union node, as measured
+  // relations (a placement draws one entry per measured relation, in order).
+  std::vector<std::pair<std::size_t, std::size_t>> exclues;
 
   int resoudre(const std::string& id) const {
     const auto found = noeudsParId.find(id);
@@ -96,8 +112,6 @@ ContexteDiagnostic::ContexteDiagnostic(const std::vector<Node>& nodes,
   std::unordered_map<std::string, std::vector<int>> partenairesParUnion;
   for (std::size_t r = 0; r < t.relations.size(); ++r) {
     const Edge& edge = t.relations[r];
-    if (isFiliation(edge)) t.filiations.push_back(edge);
-    if (structuralTypeOf(edge.data) == "germain") t.germains.push_back(edge);
     if (estCouple(edge)) couplesParPartenaire[edge.source].push_back(&edge);
     const int source = t.resoudre(edge.source);
     if (estCouple(edge) && source >= 0) partenairesParUnion[edge.target].push_back(source);
@@ -125,6 +139,55 @@ ContexteDiagnostic::ContexteDiagnostic(const std::vector<Node>& nodes,
     m.consanguine = drapeau(edge.data, "consanguineous");
     m.style = styleLien(edge.data);
     t.mesurees.push_back(std::move(m));
+  }
+
+  std::unordered_map<std::string_view, int> premierNoeud;
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    premierNoeud.emplace(nodes[i].id, static_cast<int>(i));
+  const auto premierDe = [&](const std::string& id) {
+    const auto found = premierNoeud.find(id);
+    return found == premierNoeud.end() ? -1 : found->second;
+  };
+  std::unordered_map<std::string_view, std::size_t> barreParUnion;
+  for (const Edge& edge : t.relations) {
+    if (isFiliation(edge)) {
+      const int source = premierDe(edge.source);
+      const int enfant = premierDe(edge.target);
+      if (source < 0 || enfant < 0 || !nodes[static_cast<std::size_t>(source)].isUnion()) continue;
+      // The relation's own text: the context keeps its relations, not the nodes.
+      const std::string& id = edge.source;
+      const auto [it, nouvelle] = barreParUnion.emplace(id, t.barres.size());
+      if (nouvelle) {
+        Tables::Barre barre;
+        barre.id = id;
+        barre.noeud = source;
+        if (const auto found = t.noeudsParId.find(id); found != t.noeudsParId.end())
+          barre.decales = found->second;
+        t.barres.push_back(std::move(barre));
+      }
+      t.barres[it->second].enfants.push_back(enfant);
+    }
+    if (structuralTypeOf(edge.data) == "germain" &&
+        (edge.sourceHandle == kHandleLeft || edge.sourceHandle == kHandleRight)) {
+      const int a = premierDe(edge.source);
+      const int b = premierDe(edge.target);
+      if (a >= 0 && b >= 0) t.lateraux.push_back({edge.id, a, b});
+    }
+  }
+
+  // A children line from union node U never counts against a couple line
+  // ending at U.
+  std::unordered_map<int, std::vector<std::size_t>> couplesVers;
+  for (std::size_t k = 0; k < t.mesurees.size(); ++k) {
+    if (t.mesurees[k].famille == Famille::couple) couplesVers[t.mesurees[k].cible].push_back(k);
+  }
+  for (std::size_t k = 0; k < t.mesurees.size(); ++k) {
+    const Tables::Relation& m = t.mesurees[k];
+    if (m.famille != Famille::filiation || !nodes[static_cast<std::size_t>(m.source)].isUnion())
+      continue;
+    const auto found = couplesVers.find(m.source);
+    if (found == couplesVers.end()) continue;
+    for (std::size_t c : found->second) t.exclues.emplace_back(c, k);
   }
 
   for (std::size_t u = 0; u < nodes.size(); ++u) {
@@ -236,14 +299,31 @@ void segmentStyle(Traces& out, Point a, Point b, const StyleLien& style) {
 // The routes of the relation geometry (geometrieRelations, as the picture
 // draws them), for the measured relations only: no marks, labels or slashes.
 Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
-  std::vector<double> decalageFiliation(t.count, 0);
-  for (const auto& [id, shift] : decalagesFiliation(placed, t.filiations)) {
-    const auto found = t.noeudsParId.find(id);
-    if (found == t.noeudsParId.end()) continue;
-    for (int node : found->second) decalageFiliation[static_cast<std::size_t>(node)] = shift;
+  const auto point = [&](int node) {
+    const Position& p = placed[static_cast<std::size_t>(node)].position;
+    return Point{p.x, p.y};
+  };
+  std::vector<BarreEnfants> barres;
+  barres.reserve(t.barres.size());
+  for (const Tables::Barre& barre : t.barres) {
+    BarreEnfants b{barre.id, point(barre.noeud), {}};
+    b.enfants.reserve(barre.enfants.size());
+    for (int enfant : barre.enfants) b.enfants.push_back(point(enfant));
+    barres.push_back(std::move(b));
   }
+  const std::vector<double> shifts = decalagesBarres(barres);
+  std::vector<double> decalageFiliation(t.count, 0);
+  for (std::size_t i = 0; i < t.barres.size(); ++i) {
+    if (shifts[i] <= 0) continue;
+    for (int node : t.barres[i].decales)
+      decalageFiliation[static_cast<std::size_t>(node)] = shifts[i];
+  }
+  std::vector<LienFratrie> lateraux;
+  lateraux.reserve(t.lateraux.size());
+  for (const Tables::LienLateral& lien : t.lateraux)
+    lateraux.push_back({lien.id, point(lien.a), point(lien.b)});
   std::vector<double> decalageFratrie(t.mesurees.size(), 0);
-  for (const auto& [id, raise] : decalagesFratrie(placed, t.germains)) {
+  for (const auto& [id, raise] : decalagesLiens(lateraux)) {
     const auto found = t.germainsParId.find(id);
     if (found == t.germainsParId.end()) continue;
     for (std::size_t m : found->second) decalageFratrie[m] = raise;
@@ -317,7 +397,7 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
         out.entrees.push_back(entree);
         const Point a = ancrePoignee(source, edge.sourceHandle);
         const Point b = ancrePoignee(cible, edge.targetHandle);
-        const RouteJumeaux route = routeJumeaux(a.x, a.y, b.x, b.y);
+        const RouteJumeaux route = pointsJumeaux(a.x, a.y, b.x, b.y);
         polyligne(out, route.points);
         if (m.mono) ajouter(out, route.barre.a, route.barre.b);
         break;
@@ -461,6 +541,173 @@ void parcourirCroisements(const Traces& traces, F&& trouve) {
   }
 }
 
+// The crossings of a placement counted by kind, as parcourirCroisements
+// finds them, without listing them. Most drawn lines are horizontal or
+// vertical, and their horizontals lie at few distinct heights (rows, couple
+// lines, children bars): a horizontal and a vertical segment cross strictly
+// exactly when the vertical's x lies strictly inside the horizontal's and the
+// horizontal's y strictly inside the vertical's, so for each vertical and
+// each height it spans, the horizontals holding its x are counted from the
+// sorted ends of that height's horizontals. The pairs never measured (within
+// one relation, a children line with its own couple's lines) are few: they
+// are tested one by one and taken off. Pairs with a slanted segment are
+// tested in a grid of the slanted segments.
+struct Compte {
+  long long tous = 0;
+  long long fil = 0;  // neither line a couple line
+};
+
+// Horizontals grouped by height: for each height, their left ends and their
+// right ends, each sorted, in [bornes[k], bornes[k + 1]).
+struct Hauteurs {
+  std::vector<std::size_t> bornes{0};
+  std::vector<double> debuts;
+  std::vector<double> fins;
+
+  void fermer() {
+    const auto debut = static_cast<std::ptrdiff_t>(bornes.back());
+    std::sort(debuts.begin() + debut, debuts.end());
+    std::sort(fins.begin() + debut, fins.end());
+    bornes.push_back(debuts.size());
+  }
+  std::size_t combien(std::size_t k) const { return bornes[k + 1] - bornes[k]; }
+  // Horizontals of height k with start < x < end: an end at or left of x
+  // has its start left of x.
+  long long tenant(std::size_t k, double x) const {
+    const auto d0 = debuts.begin() + static_cast<std::ptrdiff_t>(bornes[k]);
+    const auto d1 = debuts.begin() + static_cast<std::ptrdiff_t>(bornes[k + 1]);
+    const auto f0 = fins.begin() + static_cast<std::ptrdiff_t>(bornes[k]);
+    const auto f1 = fins.begin() + static_cast<std::ptrdiff_t>(bornes[k + 1]);
+    return (std::lower_bound(d0, d1, x) - d0) - (std::upper_bound(f0, f1, x) - f0);
+  }
+};
+
+enum class Sorte : std::uint8_t { point, horizontale, verticale, oblique };
+
+Sorte sorteDe(const Trait& s) {
+  if (s.a.y == s.b.y) return s.a.x == s.b.x ? Sorte::point : Sorte::horizontale;
+  return s.a.x == s.b.x ? Sorte::verticale : Sorte::oblique;
+}
+
+// Pairs of a slanted segment with any other segment, that cross. Slanted
+// segments are few and short in a genogram (twins' legs, patterned sibling
+// links): sorted by their left end, those whose box can meet a segment's are
+// a short run found by one search.
+template <class F>
+void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes, F&& trouve) {
+  const std::vector<Trait>& t = traces.traits;
+  std::vector<std::uint32_t> obliques;
+  double largeur = 0;
+  for (std::uint32_t i = 0; i < t.size(); ++i) {
+    if (sortes[i] != Sorte::oblique) continue;
+    obliques.push_back(i);
+    largeur = std::max(largeur, t[i].maxX - t[i].minX);
+  }
+  if (obliques.empty()) return;
+  std::stable_sort(obliques.begin(), obliques.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return t[a].minX < t[b].minX; });
+  std::vector<double> gauches;
+  gauches.reserve(obliques.size());
+  for (std::uint32_t i : obliques) gauches.push_back(t[i].minX);
+
+  for (std::uint32_t p = 0; p < t.size(); ++p) {
+    if (sortes[p] == Sorte::point) continue;
+    const Trait& a = t[p];
+    const bool oblique = sortes[p] == Sorte::oblique;
+    for (std::size_t k = static_cast<std::size_t>(
+             std::lower_bound(gauches.begin(), gauches.end(), a.minX - largeur) - gauches.begin());
+         k < gauches.size() && gauches[k] <= a.maxX; ++k) {
+      const std::uint32_t q = obliques[k];
+      // Two slanted segments: tested once, from the first.
+      if (oblique && q <= p) continue;
+      const Trait& b = t[q];
+      if (a.entree == b.entree) continue;
+      if (a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY) continue;
+      if (exclue(traces.entrees[a.entree], traces.entrees[b.entree])) continue;
+      const std::uint32_t i = std::min(p, q);
+      const std::uint32_t j = std::max(p, q);
+      if (croisent(t[i], t[j])) trouve(i, j);
+    }
+  }
+}
+
+Compte compterCroisements(const Tables& tables, const Traces& traces) {
+  const std::vector<Trait>& t = traces.traits;
+  const auto couple = [&](std::uint32_t i) { return traces.entrees[t[i].entree].couple; };
+  std::vector<Sorte> sortes(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) sortes[i] = sorteDe(t[i]);
+  Compte out;
+
+  // Horizontal against vertical.
+  std::vector<std::uint32_t> horizontales;
+  for (std::uint32_t i = 0; i < t.size(); ++i) {
+    if (sortes[i] == Sorte::horizontale) horizontales.push_back(i);
+  }
+  std::sort(horizontales.begin(), horizontales.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return t[a].a.y < t[b].a.y; });
+  std::vector<double> ys;
+  Hauteurs toutes;
+  Hauteurs sansCouple;
+  for (std::size_t k = 0; k < horizontales.size();) {
+    const double y = t[horizontales[k]].a.y;
+    ys.push_back(y);
+    for (; k < horizontales.size() && t[horizontales[k]].a.y == y; ++k) {
+      const Trait& h = t[horizontales[k]];
+      toutes.debuts.push_back(h.minX);
+      toutes.fins.push_back(h.maxX);
+      if (couple(horizontales[k])) continue;
+      sansCouple.debuts.push_back(h.minX);
+      sansCouple.fins.push_back(h.maxX);
+    }
+    toutes.fermer();
+    sansCouple.fermer();
+  }
+  for (std::uint32_t i = 0; i < t.size(); ++i) {
+    if (sortes[i] != Sorte::verticale) continue;
+    const Trait& v = t[i];
+    const bool fil = !couple(i);
+    for (auto y = std::upper_bound(ys.begin(), ys.end(), v.minY); y != ys.end() && *y < v.maxY;
+         ++y) {
+      const std::size_t k = static_cast<std::size_t>(y - ys.begin());
+      const long long n = toutes.tenant(k, v.a.x);
+      out.tous += n;
+      if (!fil || n == 0) continue;
+      // Most heights hold only couple lines or only other lines.
+      const std::size_t autres = sansCouple.combien(k);
+      out.fil += autres == toutes.combien(k) ? n : autres == 0 ? 0 : sansCouple.tenant(k, v.a.x);
+    }
+  }
+
+  // The pairs never measured, counted above when one is horizontal and the other vertical.
+  const auto retirer = [&](std::uint32_t i, std::uint32_t j) {
+    const bool hv = (sortes[i] == Sorte::horizontale && sortes[j] == Sorte::verticale) ||
+                    (sortes[i] == Sorte::verticale && sortes[j] == Sorte::horizontale);
+    if (!hv || !croisent(t[i], t[j])) return;
+    --out.tous;
+    if (!couple(i) && !couple(j)) --out.fil;
+  };
+  // Segments are listed relation by relation.
+  std::vector<std::uint32_t> debut(traces.entrees.size() + 1, 0);
+  for (const Trait& s : t) ++debut[s.entree + 1];
+  for (std::size_t e = 0; e < traces.entrees.size(); ++e) debut[e + 1] += debut[e];
+  for (std::size_t e = 0; e < traces.entrees.size(); ++e) {
+    for (std::uint32_t i = debut[e]; i < debut[e + 1]; ++i) {
+      for (std::uint32_t j = i + 1; j < debut[e + 1]; ++j) retirer(i, j);
+    }
+  }
+  for (const auto& [c, f] : tables.exclues) {
+    for (std::uint32_t i = debut[c]; i < debut[c + 1]; ++i) {
+      for (std::uint32_t j = debut[f]; j < debut[f + 1]; ++j) retirer(i, j);
+    }
+  }
+
+  croisementsObliques(traces, sortes, [&](std::uint32_t i, std::uint32_t j) {
+    ++out.tous;
+    if (!couple(i) && !couple(j)) ++out.fil;
+  });
+  return out;
+}
+
 // ---- Persons by row --------------------------------------------------------------
 
 // The persons grouped by exact y, each group sorted by x (then node order).
@@ -557,23 +804,40 @@ void parcourirEnjambements(const Tables& t, const std::vector<Node>& placed, con
 
 // ---- Sibships --------------------------------------------------------------------
 
-// The children of a sibship grouped by exact y, in order of first appearance.
-std::vector<std::vector<int>> parRangee(const std::vector<Node>& placed,
-                                        const Tables::Fratrie& fratrie) {
-  const auto y = [&](int node) { return placed[static_cast<std::size_t>(node)].position.y; };
-  std::vector<std::vector<int>> out;
-  for (int enfant : fratrie.enfants) {
-    auto it = std::find_if(out.begin(), out.end(), [&](const std::vector<int>& groupe) {
-      return y(groupe.front()) == y(enfant);
-    });
-    if (it == out.end()) {
-      out.push_back({enfant});
-    } else {
-      it->push_back(enfant);
+// The children of a sibship grouped by exact y, groups in order of first
+// appearance, each in line order. One reader serves every sibship of a
+// measure, keeping its buffers.
+class ParRangee {
+ public:
+  void lire(const std::vector<Node>& placed, const Tables::Fratrie& fratrie) {
+    ys_.clear();
+    groupes_.clear();
+    for (int enfant : fratrie.enfants) {
+      const double y = placed[static_cast<std::size_t>(enfant)].position.y;
+      const auto it = std::find(ys_.begin(), ys_.end(), y);
+      groupes_.push_back(static_cast<std::size_t>(it - ys_.begin()));
+      if (it == ys_.end()) ys_.push_back(y);
     }
+    bornes_.assign(ys_.size() + 1, 0);
+    for (std::size_t g : groupes_) ++bornes_[g + 1];
+    for (std::size_t g = 0; g < ys_.size(); ++g) bornes_[g + 1] += bornes_[g];
+    enfants_.resize(groupes_.size());
+    rempli_.assign(bornes_.begin(), bornes_.end() - 1);
+    for (std::size_t k = 0; k < groupes_.size(); ++k)
+      enfants_[rempli_[groupes_[k]]++] = fratrie.enfants[k];
   }
-  return out;
-}
+
+  std::size_t nombre() const { return ys_.size(); }
+  int* debut(std::size_t g) { return enfants_.data() + bornes_[g]; }
+  int* fin(std::size_t g) { return enfants_.data() + bornes_[g + 1]; }
+
+ private:
+  std::vector<double> ys_;            // each group's y
+  std::vector<std::size_t> groupes_;  // each child's group
+  std::vector<std::size_t> bornes_;
+  std::vector<std::size_t> rempli_;
+  std::vector<int> enfants_;
+};
 
 // Calls `trouve(person node, source node)` for every intruder.
 template <class F>
@@ -582,17 +846,21 @@ void parcourirIntrus(const Tables& t, const std::vector<Node>& placed, const Ran
   const auto x = [&](int node) { return placed[static_cast<std::size_t>(node)].position.x; };
   std::vector<std::size_t> marque(t.count, 0);
   std::size_t tour = 0;
+  ParRangee groupes;
   for (const Tables::Fratrie& fratrie : t.fratries) {
     if (fratrie.enfants.size() < 2) continue;
     ++tour;
     for (int exclu : fratrie.exclus) marque[static_cast<std::size_t>(exclu)] = tour;
-    for (std::vector<int>& groupe : parRangee(placed, fratrie)) {
-      if (groupe.size() < 2) continue;
+    groupes.lire(placed, fratrie);
+    for (std::size_t g = 0; g < groupes.nombre(); ++g) {
+      int* const groupe = groupes.debut(g);
+      const std::size_t taille = static_cast<std::size_t>(groupes.fin(g) - groupe);
+      if (taille < 2) continue;
       const Rangees::Groupe* rangee =
-          rangees.rangee(placed[static_cast<std::size_t>(groupe.front())].position.y);
+          rangees.rangee(placed[static_cast<std::size_t>(groupe[0])].position.y);
       if (!rangee) continue;
-      std::stable_sort(groupe.begin(), groupe.end(), [&](int a, int b) { return x(a) < x(b); });
-      for (std::size_t k = 0; k + 1 < groupe.size(); ++k) {
+      std::stable_sort(groupe, groupe + taille, [&](int a, int b) { return x(a) < x(b); });
+      for (std::size_t k = 0; k + 1 < taille; ++k) {
         const auto [lo, hi] = rangees.entre(*rangee, x(groupe[k]), x(groupe[k + 1]));
         for (std::size_t i = lo; i < hi; ++i) {
           const Rangees::Place& person = rangees.place(i);
@@ -607,18 +875,22 @@ void parcourirIntrus(const Tables& t, const std::vector<Node>& placed, const Ran
 double etirement(const Tables& t, const std::vector<Node>& placed) {
   const auto x = [&](int node) { return placed[static_cast<std::size_t>(node)].position.x; };
   double out = 0;
+  ParRangee groupes;
   for (const Tables::Fratrie& fratrie : t.fratries) {
     if (fratrie.enfants.size() < 2) continue;
-    for (const std::vector<int>& groupe : parRangee(placed, fratrie)) {
-      if (groupe.size() < 2) continue;
-      double minX = x(groupe.front());
+    groupes.lire(placed, fratrie);
+    for (std::size_t g = 0; g < groupes.nombre(); ++g) {
+      const int* const groupe = groupes.debut(g);
+      const std::size_t taille = static_cast<std::size_t>(groupes.fin(g) - groupe);
+      if (taille < 2) continue;
+      double minX = x(groupe[0]);
       double maxX = minX;
-      for (int enfant : groupe) {
-        minX = std::min(minX, x(enfant));
-        maxX = std::max(maxX, x(enfant));
+      for (std::size_t k = 0; k < taille; ++k) {
+        minX = std::min(minX, x(groupe[k]));
+        maxX = std::max(maxX, x(groupe[k]));
       }
       const double spread = maxX - minX;
-      const double allowance = kUniteLargeur * static_cast<double>(groupe.size() - 1);
+      const double allowance = kUniteLargeur * static_cast<double>(taille - 1);
       if (spread > allowance) out += (spread - allowance) / kUniteLargeur;
     }
   }
@@ -663,12 +935,9 @@ DiagnosticDessin ContexteDiagnostic::mesurer(const std::vector<Node>& placed) co
   DiagnosticDessin out;
   // Without a person nothing is drawn, so nothing crosses.
   if (!sansPersonne(placed)) {
-    const Traces traces = tracesStructurelles(t, placed);
-    parcourirCroisements(traces, [&](std::uint32_t i, std::uint32_t j) {
-      const bool couple = traces.entrees[traces.traits[i].entree].couple ||
-                          traces.entrees[traces.traits[j].entree].couple;
-      ++(couple ? out.conj : out.fil);
-    });
+    const Compte compte = compterCroisements(t, tracesStructurelles(t, placed));
+    out.fil = static_cast<int>(compte.fil);
+    out.conj = static_cast<int>(compte.tous - compte.fil);
   }
   const Rangees rangees(t, placed);
   parcourirEnjambements(t, placed, rangees, [&](int, int) { ++out.enj; });

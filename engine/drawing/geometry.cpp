@@ -262,12 +262,17 @@ Json RouteJumeaux::toJson() const {
 }
 
 RouteJumeaux routeJumeaux(double x1, double y1, double x2, double y2) {
+  RouteJumeaux out = pointsJumeaux(x1, y1, x2, y2);
+  out.path = cheminPolyligne(out.points);
+  return out;
+}
+
+RouteJumeaux pointsJumeaux(double x1, double y1, double x2, double y2) {
   RouteJumeaux out;
   out.apexX = (x1 + x2) / 2;
   out.apexY = std::min(y1, y2) - kHauteurJumeaux;
   const Point apex{out.apexX, out.apexY};
   out.points = {{x1, y1}, apex, {x2, y2}};
-  out.path = cheminPolyligne(out.points);
   out.barre = {{apex.x + kBarreMono * (x1 - apex.x), apex.y + kBarreMono * (y1 - apex.y)},
                {apex.x + kBarreMono * (x2 - apex.x), apex.y + kBarreMono * (y2 - apex.y)}};
   return out;

@@ -73,5 +73,7 @@ struct RouteJumeaux {
   Json toJson() const;  // {"path", "apexX", "apexY", "points", "barre"}
 };
 RouteJumeaux routeJumeaux(double x1, double y1, double x2, double y2);
+// The same without its `path` text, for measures that read only the points.
+RouteJumeaux pointsJumeaux(double x1, double y1, double x2, double y2);
 
 }  // namespace zir

@@ -3,8 +3,12 @@
 // bars of unions whose spans overlap in one generation band run at different
 // heights, and overlapping sibling links in one row are raised by steps.
 
+#include <string_view>
+#include <vector>
+
 #include "document/document.hpp"
 #include "document/id_map.hpp"
+#include "drawing/svg_writer.hpp"
 
 namespace zir {
 
@@ -22,5 +26,28 @@ IdMap<double> decalagesFiliation(const std::vector<Node>& nodes,
 // `germain` relation id -> how much its link is raised; links without a
 // stagger are absent.
 IdMap<double> decalagesFratrie(const std::vector<Node>& nodes, const std::vector<Edge>& relations);
+
+// What the staggering reads, for callers that resolve the nodes themselves
+// (the drawing diagnostics measure many placements of one genogram).
+
+// A union node with children: its id, its position and, for each of its
+// children lines in relation order, the child's position.
+struct BarreEnfants {
+  std::string_view id;
+  Point noeud;
+  std::vector<Point> enfants;
+};
+// The stagger of each bar (0 for none), in the given order; ids are distinct.
+std::vector<double> decalagesBarres(const std::vector<BarreEnfants>& barres);
+
+// A sibling link drawn between the sides of two persons: its relation id and
+// the positions of its source and target.
+struct LienFratrie {
+  std::string_view id;
+  Point a;
+  Point b;
+};
+// As decalagesFratrie, for these links.
+IdMap<double> decalagesLiens(const std::vector<LienFratrie>& liens);
 
 }  // namespace zir

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -42,7 +43,7 @@ int signOf(double value) { return (value > 0) - (value < 0); }
 // Every node is a dense index: its position in the node list. A node whose id
 // appeared earlier is a copy and takes the place computed for the first one.
 
-struct Tables {
+struct PlacementTables {
   const std::vector<Node>* nodes = nullptr;
   const IdMap<std::size_t>* nodesById = nullptr;
   int count = 0;
@@ -58,12 +59,14 @@ struct Tables {
   std::vector<std::vector<int>> unions;    // person -> distinct unions, earliest first
   std::vector<int> persons;                // persons with unions, in `unionsByPerson` order
   std::vector<int> familySource;           // -1: none (or not a node)
+  std::vector<std::vector<int>> bySource;  // family source -> the nodes it is the source of
   std::vector<char> childOfUnion;
   std::vector<char> mirrored;
   std::vector<int> root;         // walk root as a number, -1: none
   std::vector<int> unionNodes;   // first nodes of union ids, in node order
   std::vector<int> pinnedNodes;  // first nodes of pinned ids, in node order
   std::unordered_map<int, std::vector<int>> sourcesByChildGeneration;
+  std::vector<std::vector<int>> childGenerations;  // family source -> its lists above
   int patient = -1;
   // A pinned patient's own x: everything is placed as if the patient stood at
   // 0 and moved over by this at the end.
@@ -76,9 +79,9 @@ struct Tables {
   }
 };
 
-void readTables(Tables& t, const std::vector<Node>& nodes, const IdMap<std::size_t>& nodesById,
-                const std::string& patientId, const IdMap<int>& generations,
-                const FamilyOrder& indexes) {
+void readTables(PlacementTables& t, const std::vector<Node>& nodes,
+                const IdMap<std::size_t>& nodesById, const std::string& patientId,
+                const IdMap<int>& generations, const FamilyOrder& indexes) {
   t.nodes = &nodes;
   t.nodesById = &nodesById;
   t.count = static_cast<int>(nodes.size());
@@ -142,6 +145,10 @@ void readTables(Tables& t, const std::vector<Node>& nodes, const IdMap<std::size
     const int node = t.lookup(id);
     if (node >= 0) t.familySource[node] = t.lookup(source);
   }
+  t.bySource.resize(n);
+  for (int i = 0; i < n; ++i) {
+    if (t.first[i] == i && t.familySource[i] >= 0) t.bySource[t.familySource[i]].push_back(i);
+  }
   t.childOfUnion.assign(n, 0);
   for (const std::string& id : indexes.childOfUnion) {
     const int node = t.lookup(id);
@@ -163,6 +170,7 @@ void readTables(Tables& t, const std::vector<Node>& nodes, const IdMap<std::size
       code = otherRoots.emplace(rootId, n + static_cast<int>(otherRoots.size())).first->second;
     t.root[node] = code;
   }
+  t.childGenerations.resize(n);
   for (const int source : t.sources) {
     std::vector<int> seen;
     for (const int child : t.children[source]) {
@@ -170,6 +178,7 @@ void readTables(Tables& t, const std::vector<Node>& nodes, const IdMap<std::size
       if (std::find(seen.begin(), seen.end(), generation) != seen.end()) continue;
       seen.push_back(generation);
       t.sourcesByChildGeneration[generation].push_back(source);
+      t.childGenerations[source].push_back(generation);
     }
   }
 
@@ -184,12 +193,13 @@ void readTables(Tables& t, const std::vector<Node>& nodes, const IdMap<std::size
 
 class Placement {
  public:
-  Placement(const Tables& t, const GenerationOrder& order)
+  Placement(const PlacementTables& t, const GenerationOrder& order)
       : t_(t), rowOf_(t.count, -1), posInRow_(t.count, -1), x_(t.count, 0), hasX_(t.count, 0) {
     readRows(order);
   }
 
-  std::vector<Node> run() {
+  // Writes the position of every unpinned node into `out`, a copy of the nodes.
+  void run(std::vector<Node>& out) {
     placerLignes();
     patientAtZero();
     mirror();
@@ -204,7 +214,7 @@ class Placement {
     snapSingleChildren();
     degagerEpingles();
     stackUnions();
-    return output();
+    output(out);
   }
 
  private:
@@ -453,7 +463,74 @@ class Placement {
 
   // ---- Childless children next to their siblings
 
+  // Sorted values, none that is not a number (it lies between nothing).
+  struct Sorted {
+    bool read = false;
+    std::vector<double> values;
+
+    void replace(double from, double to) {
+      if (!std::isnan(from)) {
+        const auto at = std::lower_bound(values.begin(), values.end(), from);
+        if (at != values.end() && *at == from) values.erase(at);
+      }
+      if (!std::isnan(to)) values.insert(std::upper_bound(values.begin(), values.end(), to), to);
+    }
+  };
+
+  static std::ptrdiff_t strictlyBetween(const std::vector<double>& sorted, double lo, double hi) {
+    return std::lower_bound(sorted.begin(), sorted.end(), hi) -
+           std::upper_bound(sorted.begin(), sorted.end(), lo);
+  }
+
+  // The x of every node of row r that has a family source.
+  const std::vector<double>& rowObstacles(int r) {
+    Sorted& cached = rowObstacles_[static_cast<std::size_t>(r)];
+    if (!cached.read) {
+      cached.read = true;
+      for (const int o : rows_[r]) {
+        if (t_.familySource[o] >= 0 && !std::isnan(x_[o])) cached.values.push_back(x_[o]);
+      }
+      std::sort(cached.values.begin(), cached.values.end());
+    }
+    return cached.values;
+  }
+
+  // The x of a person centred under each family source that has an x and
+  // children in this generation.
+  const std::vector<double>& sourceObstacles(int generation) {
+    Sorted& cached = sourceObstacles_[generation];
+    if (!cached.read) {
+      cached.read = true;
+      if (const auto found = t_.sourcesByChildGeneration.find(generation);
+          found != t_.sourcesByChildGeneration.end()) {
+        for (const int v : found->second) {
+          if (hasX_[v] && !std::isnan(x_[v])) cached.values.push_back(x_[v] + kUnderUnion);
+        }
+      }
+      std::sort(cached.values.begin(), cached.values.end());
+    }
+    return cached.values;
+  }
+
+  // A child moved by placerEnfants, the obstacles it stands for kept sorted.
+  void moveChild(int node, double to) {
+    const double from = x_[node];
+    x_[node] = to;
+    if (from == to) return;
+    if (rowOf_[node] >= 0 && t_.familySource[node] >= 0) {
+      Sorted& row = rowObstacles_[static_cast<std::size_t>(rowOf_[node])];
+      if (row.read) row.replace(from, to);
+    }
+    if (!hasX_[node]) return;
+    for (const int generation : t_.childGenerations[node]) {
+      const auto found = sourceObstacles_.find(generation);
+      if (found != sourceObstacles_.end() && found->second.read)
+        found->second.replace(from + kUnderUnion, to + kUnderUnion);
+    }
+  }
+
   void placerEnfants() {
+    rowObstacles_.assign(rows_.size(), Sorted{});
     std::vector<char> isChild(t_.count, 0);
     std::vector<char> inBlock(t_.count, 0);
     for (const int u : t_.sources) {
@@ -474,27 +551,22 @@ class Placement {
     const std::vector<int>& row = rows_[r];
     const double b = x_[u] + kUnderUnion;
 
-    // Obstacles are read from the whole row: only once they are needed.
-    std::vector<double> obstacles;
-    bool obstaclesRead = false;
-    const auto between = [&](double a, double z) {
-      if (!obstaclesRead) {
-        obstaclesRead = true;
-        for (const int o : row) {
-          const int source = t_.familySource[o];
-          if (source >= 0 && source != u) obstacles.push_back(x_[o]);
-        }
-        if (const auto found = t_.sourcesByChildGeneration.find(generation);
-            found != t_.sourcesByChildGeneration.end()) {
-          for (const int v : found->second) {
-            if (v != u && hasX_[v]) obstacles.push_back(x_[v] + kUnderUnion);
-          }
-        }
-      }
+    // The obstacles: every node of the row with a family source other than
+    // U, and the place under every other family source with children in
+    // this generation. Counted from sorted copies shared by all families,
+    // less U's own.
+    const auto between = [&](double a, double z) -> std::ptrdiff_t {
       const double lo = std::min(a, z);
       const double hi = std::max(a, z);
-      return std::count_if(obstacles.begin(), obstacles.end(),
-                           [&](double o) { return lo < o && o < hi; });
+      if (!(lo < hi)) return 0;
+      const auto inside = [&](double o) { return lo < o && o < hi; };
+      std::ptrdiff_t n = strictlyBetween(rowObstacles(r), lo, hi) +
+                         strictlyBetween(sourceObstacles(generation), lo, hi);
+      for (const int o : t_.bySource[u]) {
+        if (rowOf_[o] == r && inside(x_[o])) --n;
+      }
+      if (hasX_[u] && inside(x_[u] + kUnderUnion)) --n;
+      return n;
     };
     const auto isMarried = [&](int child) { return !t_.unions[child].empty(); };
     const auto inThisRow = [&](int node) { return rowOf_[node] == r; };
@@ -522,7 +594,7 @@ class Placement {
         if (start - kSpacingPersons < reference && reference < end) return;
       }
       for (std::size_t i = 0; i < standing.size(); ++i) {
-        x_[standing[i]] = start + kSpacingPersons * static_cast<double>(i);
+        moveChild(standing[i], start + kSpacingPersons * static_cast<double>(i));
       }
       return;
     }
@@ -608,8 +680,8 @@ class Placement {
       const double count = static_cast<double>(detached.size());
       for (std::size_t i = 0; i < detached.size(); ++i) {
         const double index = static_cast<double>(i);
-        x_[detached[i]] =
-            goLeft ? n - kSpacingPersons * (count - index) : p + kSpacingPersons * (index + 1);
+        moveChild(detached[i], goLeft ? n - kSpacingPersons * (count - index)
+                                      : p + kSpacingPersons * (index + 1));
       }
     }
     for (const int node : block) inBlock[node] = 0;
@@ -824,8 +896,7 @@ class Placement {
     }
   }
 
-  std::vector<Node> output() const {
-    std::vector<Node> out = *t_.nodes;
+  void output(std::vector<Node>& out) const {
     for (int i = 0; i < t_.count; ++i) {
       if (t_.pinned[i]) continue;
       const int node = t_.first[i];
@@ -834,10 +905,9 @@ class Placement {
       position.x = finalX(node) + t_.reference + 0.0;
       position.y = t_.isUnion[node] ? unionY_[node] : kRowHeight * t_.generation[node];
     }
-    return out;
   }
 
-  const Tables& t_;
+  const PlacementTables& t_;
   std::vector<std::vector<int>> rows_;  // ascending generation
   std::vector<int> rowGeneration_;
   std::vector<int> rowOf_;
@@ -846,6 +916,9 @@ class Placement {
   std::vector<double> x_;
   std::vector<char> hasX_;
   std::vector<double> unionY_;
+  // The obstacles of placerEnfants, read once and kept up to date.
+  std::vector<Sorted> rowObstacles_;
+  std::unordered_map<int, Sorted> sourceObstacles_;
 };
 
 }  // namespace
@@ -856,12 +929,35 @@ IdMap<std::size_t> nodesByIdOf(const std::vector<Node>& nodes) {
   return out;
 }
 
+struct PlacementPrepare::Tables {
+  PlacementTables tables;
+};
+
+PlacementPrepare::PlacementPrepare(const std::vector<Node>& nodes,
+                                   const IdMap<std::size_t>& nodesById,
+                                   const std::string& patientId, const IdMap<int>& generations,
+                                   const FamilyOrder& indexes)
+    : tables_(std::make_unique<Tables>()) {
+  readTables(tables_->tables, nodes, nodesById, patientId, generations, indexes);
+}
+
+PlacementPrepare::~PlacementPrepare() = default;
+
+void PlacementPrepare::placer(const GenerationOrder& order, std::vector<Node>& out) const {
+  if (out.size() != tables_->tables.nodes->size()) return;
+  Placement(tables_->tables, order).run(out);
+}
+
+std::vector<Node> PlacementPrepare::placer(const GenerationOrder& order) const {
+  std::vector<Node> out = *tables_->tables.nodes;
+  placer(order, out);
+  return out;
+}
+
 std::vector<Node> placerNoeuds(const std::vector<Node>& nodes, const IdMap<std::size_t>& nodesById,
                                const std::string& patientId, const IdMap<int>& generations,
                                const GenerationOrder& order, const FamilyOrder& indexes) {
-  Tables tables;
-  readTables(tables, nodes, nodesById, patientId, generations, indexes);
-  return Placement(tables, order).run();
+  return PlacementPrepare(nodes, nodesById, patientId, generations, indexes).placer(order);
 }
 
 }  // namespace zir

@@ -10,6 +10,7 @@
 // deterministic: the same inputs give the same coordinates on every build.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,31 @@ IdMap<std::size_t> nodesByIdOf(const std::vector<Node>& nodes);
 std::vector<Node> placerNoeuds(const std::vector<Node>& nodes, const IdMap<std::size_t>& nodesById,
                                const std::string& patientId, const IdMap<int>& generations,
                                const GenerationOrder& order, const FamilyOrder& indexes);
+
+// The placement of many orders of one genogram, as the order search places
+// every candidate: what does not depend on the order (the family indexes as
+// dense tables) is read once. Keeps references to `nodes` and `nodesById`,
+// which must outlive it.
+class PlacementPrepare {
+ public:
+  PlacementPrepare(const std::vector<Node>& nodes, const IdMap<std::size_t>& nodesById,
+                   const std::string& patientId, const IdMap<int>& generations,
+                   const FamilyOrder& indexes);
+  ~PlacementPrepare();
+  PlacementPrepare(const PlacementPrepare&) = delete;
+  PlacementPrepare& operator=(const PlacementPrepare&) = delete;
+
+  // What placerNoeuds gives for `order`.
+  std::vector<Node> placer(const GenerationOrder& order) const;
+  // The same, written into `out`, a list of the same nodes (any positions):
+  // only the positions of unpinned nodes are set. Nothing is written when
+  // `out` does not hold as many nodes.
+  void placer(const GenerationOrder& order, std::vector<Node>& out) const;
+
+  struct Tables;
+
+ private:
+  std::unique_ptr<Tables> tables_;
+};
 
 }  // namespace zir

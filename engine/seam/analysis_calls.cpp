@@ -8,6 +8,8 @@
 #include "layout/family_order.hpp"
 #include "layout/generations.hpp"
 #include "layout/placement.hpp"
+#include "layout/score.hpp"
+#include "layout/search.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {
@@ -167,6 +169,30 @@ void addAnalysisCalls(CallTable& table) {
       out.push_back(node.toJson());
     }
     return out;
+  };
+
+  // ---- Automatic layout
+  // (document) -> its nodes with the positions of the automatic layout, in document order.
+  table["organiserGenogramme"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    Json out = Json::array();
+    for (const Node& node : organiserGenogramme(document.nodes, document.edges)) {
+      out.push_back(node.toJson());
+    }
+    return out;
+  };
+  // (document) -> {"evaluations", "reprises"}: how much work the automatic
+  // layout of the document does (benchmarks compare the builds with it).
+  table["statistiquesOrganisation"] = [](const Json& a) {
+    const GenogramDocument document = documentArg(a, 0);
+    SuiviRecherche suivi;
+    organiserGenogramme(document.nodes, document.edges, suivi);
+    return Json{{"evaluations", suivi.evaluations}, {"reprises", suivi.reprises}};
+  };
+  // (score record {"fil", "conj", "enj", "fra", "etr", "larg", "inv"}, terms optional) -> number
+  table["noteMiseEnPage"] = [](const Json& a) {
+    if (!arg(a, 0).is_object()) throw Refus("seam.argument", {{"position", 0}});
+    return Json(noteMiseEnPage(ScoreMiseEnPage::fromJson(arg(a, 0))));
   };
 }
 

@@ -17,6 +17,7 @@
 #include "i18n/catalogue.hpp"
 #include "layout/family_order.hpp"
 #include "layout/generations.hpp"
+#include "layout/placement.hpp"
 
 namespace zir {
 namespace {
@@ -277,24 +278,34 @@ TEST_F(DiagnosticTest, PatternedSiblingLinksCountEveryStroke) {
 }
 
 // Generated genograms laid on a grid by generation, in the family order and
-// with every other row reversed: the counts and the listing of the fast
-// detection equal those of every pair of segments.
-GenogramDocument surGrille(int personnes, std::uint32_t graine, bool renverser) {
+// with every other row reversed, or placed by the automatic layout's
+// placement (children under their parents, stacked union nodes, staggered
+// bars): the counts and the listing of the fast detection equal those of
+// every pair of segments.
+enum class Disposition { grille, renversee, placee };
+
+GenogramDocument disposer(int personnes, std::uint32_t graine, Disposition disposition) {
   GenogramDocument doc = genererGenogramme(personnes, graine);
   const IdMap<int> generations = computeGenerations(doc.nodes, doc.edges, "patient");
   const FamilyOrder familles = ordonnerFamilles(doc.nodes, doc.edges, generations, "patient");
-  IdMap<Point> places;
-  for (const GenerationRow& row : familles.order) {
-    const std::size_t n = row.ids.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t k = renverser && row.generation % 2 != 0 ? n - 1 - i : i;
-      places.set(row.ids[k], {110.0 * static_cast<double>(i), 230.0 * row.generation});
+  if (disposition == Disposition::placee) {
+    doc.nodes = placerNoeuds(doc.nodes, nodesByIdOf(doc.nodes), "patient", generations,
+                             familles.order, familles);
+  } else {
+    const bool renverser = disposition == Disposition::renversee;
+    IdMap<Point> places;
+    for (const GenerationRow& row : familles.order) {
+      const std::size_t n = row.ids.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t k = renverser && row.generation % 2 != 0 ? n - 1 - i : i;
+        places.set(row.ids[k], {110.0 * static_cast<double>(i), 230.0 * row.generation});
+      }
     }
-  }
-  for (Node& node : doc.nodes) {
-    const Point p = *places.find(node.id);
-    node.position.x = p.x + (node.isUnion() ? 18 : 0);
-    node.position.y = p.y + (node.isUnion() ? 34 : 0);
+    for (Node& node : doc.nodes) {
+      const Point p = *places.find(node.id);
+      node.position.x = p.x + (node.isUnion() ? 18 : 0);
+      node.position.y = p.y + (node.isUnion() ? 34 : 0);
+    }
   }
   // Sibling links with patterns, and some consanguineous couples.
   std::size_t n = 0;
@@ -318,14 +329,16 @@ TEST_F(DiagnosticTest, FastCrossingsEqualEveryPairOnGeneratedGenograms) {
   for (int personnes : {25, 60, 100, 300}) {
     for (std::uint32_t graine : {7u, 11u}) {
       // One context serves every placement of the same nodes.
-      const GenogramDocument premier = surGrille(personnes, graine, false);
+      const GenogramDocument premier = disposer(personnes, graine, Disposition::grille);
       const ContexteDiagnostic contexte(premier.nodes, premier.edges);
-      for (bool renverser : {false, true}) {
-        const GenogramDocument doc = surGrille(personnes, graine, renverser);
+      for (Disposition disposition :
+           {Disposition::grille, Disposition::renversee, Disposition::placee}) {
+        const bool renverser = disposition == Disposition::renversee;
+        const GenogramDocument doc = disposer(personnes, graine, disposition);
         const DiagnosticDessin d = diagnostic(doc);
         const Reference ref = toutesLesPaires(doc);
-        SCOPED_TRACE(::testing::Message() << personnes << " persons, seed " << graine
-                                          << (renverser ? ", reversed" : ""));
+        SCOPED_TRACE(::testing::Message() << personnes << " persons, seed " << graine << ", layout "
+                                          << static_cast<int>(disposition));
         EXPECT_EQ(contexte.mesurer(doc.nodes).toJson(), d.toJson());
         memesSegmentsQueLeSquelette(contexte, doc);
         EXPECT_EQ(d.fil, ref.fil);
@@ -444,7 +457,7 @@ TEST_F(DiagnosticTest, UndrawableInputMeasuresNothingAndNeverFails) {
   EXPECT_TRUE(croisementsLiens(unions.nodes, unions.edges).empty());
 
   for (double bad : {nan, inf, 1e300}) {
-    GenogramDocument doc = surGrille(60, 3, true);
+    GenogramDocument doc = disposer(60, 3, Disposition::renversee);
     for (std::size_t i = 0; i < doc.nodes.size(); i += 5) doc.nodes[i].position.x = bad;
     doc.nodes[1].position.y = bad;
     const DiagnosticDessin d = diagnostic(doc);

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
+#include "bench/generator.hpp"
+#include "document/queries.hpp"
 #include "drawing/tests/drawing_fixtures.hpp"
+#include "layout/family_order.hpp"
+#include "layout/generations.hpp"
+#include "layout/placement.hpp"
 
 namespace zir {
 namespace {
@@ -29,6 +38,177 @@ void family(Json& nodes, Json& edges, const std::string& id, double x, double y,
     edges.push_back(lien(nomme(id + "f", i), id, "union-children", child, "top",
                          {{"structuralType", "filiation"}}));
   }
+}
+
+// ---- The plain children-bar staggers, every order's crossings counted afresh ----
+
+namespace plain {
+
+double arrondi(double v) {
+  double whole = std::floor(v);
+  if (v - whole >= 0.5) whole += 1;
+  return whole;
+}
+
+struct Famille {
+  std::string id;
+  double min = 0, max = 0, band = 0, row = 0, trunk = 0;
+  std::vector<double> drops;
+};
+
+bool chevauche(const Famille& a, const Famille& b) { return a.min < b.max && b.min < a.max; }
+
+std::vector<int> crans(const std::vector<const Famille*>& ordre) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < ordre.size(); ++i) {
+    std::vector<int> pris;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (chevauche(*ordre[i], *ordre[j])) pris.push_back(out[j]);
+    }
+    int k = 0;
+    while (std::find(pris.begin(), pris.end(), k) != pris.end()) ++k;
+    out.push_back(k);
+  }
+  return out;
+}
+
+bool dans(double p, double a, double b) { return std::min(a, b) < p && p < std::max(a, b); }
+
+int paire(const Famille& a, const Famille& b) {
+  int n = 0;
+  for (double drop : a.drops) {
+    for (double bDrop : b.drops) n += dans(drop, b.trunk, bDrop) ? 1 : 0;
+  }
+  int aBars = 0;
+  for (double aDrop : a.drops) aBars += dans(b.trunk, a.trunk, aDrop) ? 1 : 0;
+  return n + static_cast<int>(b.drops.size()) * aBars;
+}
+
+int croisements(const std::vector<const Famille*>& ordre) {
+  std::vector<int> notches = crans(ordre);
+  for (int& k : notches) k = std::min(k, 3);
+  int total = 0;
+  for (std::size_t i = 0; i < ordre.size(); ++i) {
+    for (std::size_t j = i + 1; j < ordre.size(); ++j) {
+      if (ordre[i]->row != ordre[j]->row || notches[i] == notches[j]) continue;
+      total += notches[i] < notches[j] ? paire(*ordre[i], *ordre[j]) : paire(*ordre[j], *ordre[i]);
+    }
+  }
+  return total;
+}
+
+std::map<std::string, double> decalagesFiliation(const std::vector<Node>& nodes,
+                                                 const std::vector<Edge>& relations) {
+  const DocumentIndex index(nodes, relations);
+  IdMap<Famille> familles;
+  for (const Edge& edge : relations) {
+    if (!isFiliation(edge)) continue;
+    const Node* source = index.node(edge.source);
+    const Node* child = index.node(edge.target);
+    if (!source || !source->isUnion() || !child) continue;
+    const bool first = !familles.contains(source->id);
+    Famille& f = familles[source->id];
+    if (first) {
+      f.id = source->id;
+      f.band = arrondi(source->position.y / 230);
+      f.row = arrondi(child->position.y);
+      f.trunk = source->position.x + 12;
+      f.min = f.max = f.trunk;
+    }
+    const double drop = child->position.x + 30;
+    f.drops.push_back(drop);
+    f.min = std::min(f.min, drop);
+    f.max = std::max(f.max, drop);
+  }
+  std::map<double, std::vector<const Famille*>> bandes;
+  for (const auto& [id, f] : familles) bandes[f.band].push_back(&f);
+  std::map<std::string, double> out;
+  for (auto& [band, ordre] : bandes) {
+    std::stable_sort(ordre.begin(), ordre.end(), [](const Famille* a, const Famille* b) {
+      const double la = a->max - a->min;
+      const double lb = b->max - b->min;
+      if (la != lb) return la > lb;
+      if (a->min != b->min) return a->min < b->min;
+      return a->id < b->id;
+    });
+    if (ordre.size() >= 2) {
+      int n = croisements(ordre);
+      for (int pass = 0; pass < 3 && n > 0; ++pass) {
+        bool adopted = false;
+        for (std::size_t i = 0; i + 1 < ordre.size(); ++i) {
+          std::vector<const Famille*> copie = ordre;
+          std::swap(copie[i], copie[i + 1]);
+          const int m = croisements(copie);
+          if (m < n) {
+            ordre = std::move(copie);
+            n = m;
+            adopted = true;
+          }
+        }
+        if (!adopted) break;
+      }
+    }
+    const std::vector<int> notches = crans(ordre);
+    for (std::size_t i = 0; i < ordre.size(); ++i) {
+      if (notches[i] > 0) out[ordre[i]->id] = 16.0 * std::min(notches[i], 3);
+    }
+  }
+  return out;
+}
+
+}  // namespace plain
+
+// Generated genograms laid out three ways: their family order on a grid
+// (children far from their parents: long, much overlapping bars), placed by
+// the layout, and the grid shaken at random so that bars nest and cross in
+// every way, some children leaving their row and a few unions at no number.
+std::vector<GenogramDocument> dispositions(int personnes, std::uint32_t graine) {
+  const GenogramDocument doc = genererGenogramme(personnes, graine);
+  const IdMap<int> generations = computeGenerations(doc.nodes, doc.edges, "patient");
+  const FamilyOrder familles = ordonnerFamilles(doc.nodes, doc.edges, generations, "patient");
+  GenogramDocument grille = doc;
+  IdMap<Point> places;
+  for (const GenerationRow& row : familles.order) {
+    for (std::size_t i = 0; i < row.ids.size(); ++i)
+      places.set(row.ids[i], {110.0 * static_cast<double>(i), 230.0 * row.generation});
+  }
+  for (Node& node : grille.nodes) {
+    const Point p = *places.find(node.id);
+    node.position.x = p.x + (node.isUnion() ? 18 : 0);
+    node.position.y = p.y + (node.isUnion() ? 34 : 0);
+  }
+  GenogramDocument place = doc;
+  place.nodes = placerNoeuds(doc.nodes, nodesByIdOf(doc.nodes), "patient", generations,
+                             familles.order, familles);
+  GenogramDocument secoue = grille;
+  std::uint32_t etat = graine * 2654435761u + 1;
+  const auto tirage = [&](int n) {
+    etat = etat * 1664525u + 1013904223u;
+    return static_cast<int>((etat >> 8) % static_cast<std::uint32_t>(n));
+  };
+  for (Node& node : secoue.nodes) {
+    node.position.x += tirage(801) - 400;
+    if (node.isPerson() && tirage(10) == 0) node.position.y += 23;
+    if (node.isUnion() && tirage(60) == 0)
+      node.position.x = std::numeric_limits<double>::quiet_NaN();
+  }
+  return {grille, place, secoue};
+}
+
+TEST(RouteStagger, StaggersEqualThePlainSearchOnGeneratedGenograms) {
+  std::size_t staggered = 0;
+  for (int personnes : {25, 100, 300, 1000, 2000}) {
+    for (std::uint32_t graine : {7u, 11u, 23u}) {
+      for (const GenogramDocument& doc : dispositions(personnes, graine)) {
+        SCOPED_TRACE(::testing::Message() << personnes << " persons, seed " << graine);
+        const auto expected = plain::decalagesFiliation(doc.nodes, doc.edges);
+        EXPECT_EQ(asMap(decalagesFiliation(doc.nodes, doc.edges)), expected);
+        staggered += expected.size();
+      }
+    }
+  }
+  // The corpus does exercise the swaps: many bars are staggered.
+  EXPECT_GT(staggered, 1000u);
 }
 
 TEST(RouteStagger, OverlappingChildrenBarsTakeNotchesCappedAtThree) {

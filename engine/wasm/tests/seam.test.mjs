@@ -317,3 +317,60 @@ test('placement agrees', async () => {
   // Laid out as around x 0, then moved over to the patient's own place.
   assert.deepEqual(placed.map((n) => n.position.x - 333.5), free.map((n) => n.position.x));
 });
+
+// A generated genogram written by the native tool, as both builds read it.
+function generated(persons, seed) {
+  const record = JSON.parse(execFileSync(cli, ['generate', String(persons), String(seed)], { encoding: 'utf8' }));
+  return { nodes: record.nodes, edges: record.edges, nextId: record.nextId };
+}
+
+test('automatic layout and its score agree', async () => {
+  // Two unions of one person (the couple flip), a pinned partner, stored
+  // positions to keep the order of, and generated families.
+  const p = (id, x = 0, y = 0, extra = {}) => ({ id, type: 'genogram', position: { x, y }, data: { metadata: { identity: { firstName: id }, ...extra } } });
+  const u = (id) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
+  const pair = (union, a, b, dateUnion) => [
+    half(`${union}-a`, a, 'union-left', union, 'mariage'),
+    { ...half(`${union}-b`, b, 'union-right', union, 'mariage'), data: { structuralType: 'mariage', dateUnion } },
+  ];
+  const twoUnions = {
+    nodes: [p('pp'), p('a', 138, 0, { pinned: true }), p('b'), u('t1'), u('t2')],
+    edges: [...pair('t1', 'pp', 'a', '1980'), ...pair('t2', 'pp', 'b', '1990')],
+  };
+  const remembered = {
+    nodes: [p('pp', 500, 0, { isPatient: true }), p('a', 260, 0), p('b', 40, 0), u('t1'), u('t2')],
+    edges: [...pair('t1', 'pp', 'a', '1980'), ...pair('t2', 'pp', 'b', '1990')],
+  };
+  const small = generated(25, 7);
+  const larger = generated(60, 3);
+  const calls = [
+    ['organiserGenogramme', [family]],
+    ['organiserGenogramme', [drawing]],
+    ['organiserGenogramme', [twoUnions]],
+    ['organiserGenogramme', [remembered]],
+    ['organiserGenogramme', [small]],
+    ['organiserGenogramme', [larger]],
+    ['organiserGenogramme', [{ nodes: [], edges: [] }]],
+    ['noteMiseEnPage', [{ fil: 1, conj: 2, enj: 3, fra: 4, etr: 0.1, larg: 7.3, inv: 5 }]],
+    ['noteMiseEnPage', [{ larg: 2.3454545454545452 }]],
+    ['noteMiseEnPage', [{}]],
+    ['noteMiseEnPage', [null]],
+  ];
+  await compare(inLanguage('fr', calls));
+
+  const ok = (nom, ...args) => JSON.parse(engine.appeler(nom, JSON.stringify(args))).ok;
+  for (const doc of [family, twoUnions, small, larger]) {
+    const laid = ok('organiserGenogramme', doc);
+    assert.deepEqual(laid.map((n) => n.id), doc.nodes.map((n) => n.id));
+    doc.nodes.forEach((node, i) => {
+      if (node.data?.metadata?.pinned) assert.deepEqual(laid[i], node);
+      assert.ok(Number.isFinite(laid[i].position.x) && Number.isFinite(laid[i].position.y));
+    });
+  }
+  // The person with two unions stands between its partners.
+  const [pp, a, b] = ok('organiserGenogramme', twoUnions);
+  assert.ok((a.position.x - pp.position.x) * (b.position.x - pp.position.x) < 0);
+  assert.equal(ok('noteMiseEnPage', { fil: 1, conj: 2, enj: 3, fra: 4, etr: 0.1, larg: 7.3, inv: 5 }), 9 + 3 + 8 + 0.1 + 14.6 + 15);
+  assert.equal(ok('noteMiseEnPage', {}), 0);
+  assert.deepEqual(JSON.parse(engine.appeler('noteMiseEnPage', '[null]')), { erreur: { cle: 'seam.argument', parametres: { position: 0 } } });
+});
