@@ -559,3 +559,82 @@ export class SessionEditeur {
 export function vueDocument(document: GenogramDocument, options: OptionsVue = {}): VueCanevas {
   return appeler<VueCanevas>('vueDocument', document, options);
 }
+
+// ---- Guards and readings for the member and relation sheets ----------------
+// Asked on the document as the sheets receive it: the guards answer before an
+// action is offered, the readings give what a line or a person shows.
+
+/** Why an action is refused: its catalogue key, parameters and sentence. */
+export interface MotifGarde extends EngineRefusal {
+  texte: string;
+}
+
+/** The question a relative kind asks first (half-sibling's side, child's union). */
+export interface ChoixParent {
+  key: 'sharedParentId' | 'unionId';
+  prompt: string;
+  options: { id: string; label: string }[];
+}
+
+export interface ReponseGardeParent {
+  blocked: boolean;
+  /** The translated reason when blocked. */
+  reason: string | null;
+  motif: MotifGarde | null;
+  choices: ChoixParent | null;
+}
+
+/** A document as the guards read it; `nextId` plays no part in them. */
+export interface DocumentLu {
+  nodes: readonly unknown[];
+  edges: readonly unknown[];
+  nextId?: number;
+}
+
+export const gardes = {
+  checkAddRelative: (document: DocumentLu, relativeType: TypeParent, personId: string) =>
+    appeler<ReponseGardeParent>('checkAddRelative', document, relativeType, personId),
+  checkBond: (document: DocumentLu, firstId: string, secondId: string) =>
+    appeler<MotifGarde | null>('checkBond', document, firstId, secondId),
+  checkCouple: (document: DocumentLu, firstId: string, secondId: string) =>
+    appeler<MotifGarde | null>('checkCouple', document, firstId, secondId),
+  /** The refusal, or else the warning that the child leaves its present parents. */
+  checkAttachChild: (document: DocumentLu, parentId: string, childId: string) =>
+    appeler<{ motif: MotifGarde | null; avertissement: string | null }>('checkAttachChild', document, parentId, childId),
+};
+
+/** Who a line joins, and its header text ("A & B → C", "A — B"). */
+export interface DescriptionLien {
+  kind: 'couple' | 'filiation' | 'direct';
+  people: string[];
+  child?: string;
+  entete: string;
+}
+
+export interface ParenteTrouvee {
+  related: boolean;
+  kind: 'directe' | 'collaterale' | null;
+  degree: string | null;
+  degreeKey: string | null;
+  commonAncestors: string[];
+}
+
+export interface VocabulaireNotation {
+  symbolesVie: { valeur: string; libelle: string }[];
+  conditions: { cle: string; region: string; couleur: string; libelle: string }[];
+  evenements: { cle: string; couleur: string; libelle: string; lettre: string }[];
+}
+
+export const lectures = {
+  /** The age shown for a person; `today` is the local calendar day, "YYYY-MM-DD". */
+  ageText: (birthDate: string, deathDate: string, manualAge: string, today: string) =>
+    appeler<string | null>('ageText', birthDate, deathDate, manualAge, today),
+  describeEdge: (document: DocumentLu, edgeId: string) => appeler<DescriptionLien>('describeEdge', document, edgeId),
+  unionKinship: (document: DocumentLu, unionId: string) => appeler<ParenteTrouvee>('unionKinship', document, unionId),
+  incestMark: (document: DocumentLu, edgeId: string) =>
+    appeler<{ incest: boolean; degree: string | null }>('incestMark', document, edgeId),
+  /** The text a couple line carries: its dates, or else its free label. */
+  libelleUnion: (data: RelationData) => appeler<string>('libelleUnion', data),
+  /** Life symbols, clinical conditions and event categories, in menu order, with their catalogue keys. */
+  vocabulaireNotation: () => appeler<VocabulaireNotation>('vocabulaireNotation'),
+};

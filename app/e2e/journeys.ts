@@ -37,8 +37,8 @@ export async function createRecord(page: Page, firstName: string, lastName: stri
   await page.getByLabel('Nom', { exact: true }).fill(lastName);
   await page.getByLabel('Date de naissance').fill(birthDate);
   await page.getByRole('button', { name: 'Créer le dossier' }).click();
-  await page.locator('[data-ecran="a-venir-editeur"]').waitFor();
-  await page.getByRole('button', { name: '← Retour aux dossiers' }).click();
+  await page.locator('[data-ecran="editeur"]').waitFor();
+  await page.getByRole('button', { name: 'Dossiers', exact: true }).click();
   await page.locator('[data-ecran="accueil"]').waitFor();
 }
 

@@ -36,10 +36,76 @@ async function homeWithRecords(page) {
     await page.getByLabel('Nom', { exact: true }).fill(last);
     await page.getByLabel('Date de naissance').fill(birth);
     await page.getByRole('button', { name: 'Créer le dossier' }).click();
-    await page.getByRole('button', { name: '← Retour aux dossiers' }).click();
+    await page.getByRole('button', { name: 'Dossiers', exact: true }).click();
   }
   await page.getByRole('button', { name: '+ Nouveau dossier' }).click();
   await page.getByLabel('Date de naissance').fill('au printemps');
+}
+
+// A three-generation family for the editor: Paul (deceased) and Jeanne,
+// divorced, with Hugo and Léa, the index patient; Léa and Marc,
+// living together with their twins Emma and Noé (adopted) under one roof.
+// Every position is the automatic layout's.
+const personne = (id, x, y, identity, extra = {}) => ({
+  id, type: 'genogram', position: { x, y }, data: { metadata: { identity, ...extra } },
+});
+const union = (id, x, y) => ({ id, type: 'union', position: { x, y }, data: {} });
+const lien = (id, source, sourceHandle, target, targetHandle, data) => ({
+  id, source, sourceHandle, target, targetHandle, type: 'relation', data,
+});
+const FAMILLE_ROUX = {
+  id: 'patient-1765000000000-roux01',
+  firstName: 'Léa',
+  lastName: 'Roux',
+  birthDate: '12/05/1980',
+  createdAt: '2026-12-01T09:00:00.000Z',
+  updatedAt: '2026-12-01T09:00:00.000Z',
+  nextId: 30,
+  nodes: [
+    personne('node-paul', 100, 0, { firstName: 'Paul', lastName: 'Roux', gender: 'homme', birthDate: '1948', deathDate: '2015', isDeceased: true, clinical: ['illnessPhysical'] }),
+    personne('node-jeanne', 300, 0, { firstName: 'Jeanne', lastName: 'Morel', gender: 'femme', birthDate: 'vers 1950', clinical: ['addiction', 'recovery'] }),
+    union('union-1', 218, 34),
+    personne('node-hugo', 80, 230, { firstName: 'Hugo', lastName: 'Roux', gender: 'homme', birthDate: '1983' }),
+    personne('patient', 260, 230, { firstName: 'Léa', lastName: 'Roux', gender: 'femme', birthDate: '12/05/1980' }, {
+      isPatient: true, household: 'Roux', timeline: [{ date: '2016', type: 'deuil', description: 'Décès du père' }, { date: '2019', type: 'sante', description: 'Burn-out' }],
+    }),
+    personne('node-marc', 460, 230, { firstName: 'Marc', lastName: 'Bastide', gender: 'homme', birthDate: '1978' }, { household: 'Roux' }),
+    union('union-2', 378, 264),
+    personne('node-emma', 330, 460, { firstName: 'Emma', lastName: 'Bastide', gender: 'femme', birthDate: '2012' }, { household: 'Roux' }),
+    personne('node-noe', 430, 460, { firstName: 'Noé', lastName: 'Bastide', gender: 'homme', birthDate: '2012' }, { household: 'Roux' }),
+  ],
+  edges: [
+    lien('edge-pj', 'node-paul', 'right', 'union-1', 'union-left', { structuralType: 'divorce' }),
+    lien('edge-jp', 'node-jeanne', 'left', 'union-1', 'union-right', { structuralType: 'divorce', dateUnion: '1975', dateDivorce: '1990' }),
+    lien('edge-fh', 'union-1', 'union-children', 'node-hugo', 'top', { structuralType: 'filiation' }),
+    lien('edge-fl', 'union-1', 'union-children', 'patient', 'top', { structuralType: 'filiation' }),
+    lien('edge-lm', 'patient', 'right', 'union-2', 'union-left', { structuralType: 'union-libre' }),
+    lien('edge-ml', 'node-marc', 'left', 'union-2', 'union-right', { structuralType: 'union-libre', dateUnion: '2010' }),
+    lien('edge-fe', 'union-2', 'union-children', 'node-emma', 'top', { structuralType: 'filiation' }),
+    lien('edge-fn', 'union-2', 'union-children', 'node-noe', 'top', { structuralType: 'filiation', filiationKind: 'adoption' }),
+    lien('edge-tw', 'node-emma', 'top', 'node-noe', 'top', { structuralType: 'jumeaux' }),
+    lien('edge-vp', 'node-hugo', 'left', 'patient', 'right', { structuralType: 'normal', emotionalType: 'violence-physique', direction: 'bToA', eventLabel: 'depuis 2015' }),
+    lien('edge-pr', 'node-jeanne', 'bottom', 'patient', 'top', { structuralType: 'normal', emotionalType: 'proche' }),
+  ],
+};
+
+/** Puts records into the database before the application reads them. */
+function seedRecords(page, records) {
+  return page.evaluate((values) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('genogramme-db', 3);
+    open.onupgradeneeded = () => {
+      const db = open.result;
+      for (const name of ['state', 'settings']) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
+      if (!db.objectStoreNames.contains('patients')) db.createObjectStore('patients', { keyPath: 'id' });
+    };
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('patients', 'readwrite');
+      for (const value of values) tx.objectStore('patients').put(value);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), records);
 }
 
 const shots = [
@@ -142,6 +208,22 @@ const shots = [
       });
     },
   },
+  {
+    name: 'editor-fr',
+    locale: 'fr-FR',
+    storage: TERMS,
+    // The last relation drawn once the canvas has measured the nodes and fitted the view.
+    ready: '.react-flow__edge[data-id="edge-pr"] .vue-relation',
+    prepare: async (page) => {
+      await page.locator('[data-ecran="coffre"]').waitFor();
+      await seedRecords(page, [FAMILLE_ROUX]);
+      await fillSetUp(page, false);
+      await page.getByRole('button', { name: 'Ouvrir le dossier de Léa Roux' }).click();
+      await page.locator('.react-flow__node[data-id="node-noe"] .vue-personne-nom').waitFor();
+      // The view is fitted once the nodes are measured; let that frame pass.
+      await page.waitForTimeout(300);
+    },
+  },
   { name: 'home-empty-en', locale: 'en-GB', storage: TERMS, ready: '[data-ecran="accueil"]', prepare: async (page) => {
     await page.locator('[data-ecran="coffre"]').waitFor();
     await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
@@ -150,6 +232,18 @@ const shots = [
     await page.locator('button[type="submit"]').click();
   } },
 ];
+
+// The sheets at rest, every collapsible section opened, tall enough to show them whole.
+const sheetShot = {
+  locale: 'fr-FR',
+  viewport: { width: 760, height: 1820 },
+  ready: 'aside.fiche',
+  prepare: async (page) => {
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    const closed = page.locator('.fiche-section-titre button[aria-expanded="false"]');
+    while ((await closed.count()) > 0) await closed.first().click();
+  },
+};
 
 // Pages of the development server (e2e/*-harness.html): parts of the
 // interface shown on fixed data, outside the application's own screens.
@@ -162,6 +256,15 @@ const devShots = [
     // The last relation drawn, once the canvas has measured the nodes.
     ready: 'g[data-relation="edge-tw"]',
   },
+  ...['fr', 'en'].flatMap((langue) => [
+    { name: `member-sheet-${langue}`, page: `e2e/sheets-harness.html?langue=${langue}`, ...sheetShot },
+    {
+      name: `relation-sheet-${langue}`,
+      page: `e2e/sheets-harness.html?langue=${langue}&lien=edge-jp`,
+      ...sheetShot,
+      viewport: { width: 760, height: 900 },
+    },
+  ]),
 ];
 
 const asked = process.argv.slice(2);
@@ -188,6 +291,7 @@ async function shootDevPages() {
       const page = await context.newPage();
       await page.goto(`http://127.0.0.1:${dev.httpServer.address().port}/${shot.page}`);
       await page.locator(shot.ready).first().waitFor();
+      if (shot.prepare) await shot.prepare(page);
       const file = resolve(outDir, `${shot.name}.png`);
       await page.screenshot({ path: file });
       console.log(file);

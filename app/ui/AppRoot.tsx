@@ -5,7 +5,7 @@ import { recordJournalEntry } from '../storage/journal';
 import { getSetting } from '../storage/recordStore';
 import { isVaultConfigured, isVaultUnlocked, lockVault } from '../storage/vault';
 import { CanvasProvider } from './canvas';
-import { EcranAVenir } from './EcranAVenir';
+import { GenogramEditor } from './editor';
 import { HomeScreen } from './home/HomeScreen';
 import { traduire } from './messages';
 import { RenderErrorBoundary } from './RenderErrorBoundary';
@@ -89,7 +89,7 @@ export function AppRoot() {
     return (
       <RenderErrorBoundary key={openRecord} onReset={fermerDossier}>
         <CanvasProvider>
-          <EcranAVenir ecran="editeur" onRetour={fermerDossier} />
+          <GenogramEditor patientId={openRecord} onBackToList={fermerDossier} onOuvrirPatient={setOpenRecord} />
         </CanvasProvider>
       </RenderErrorBoundary>
     );

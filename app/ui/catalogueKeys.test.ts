@@ -21,7 +21,8 @@ describe('catalogue keys used by the front end', () => {
     const missing: string[] = [];
     for (const file of sources(APP)) {
       for (const [, key] of readFileSync(file, 'utf8').matchAll(/traduire\(\s*'([^']+)'/g)) {
-        if (!keys.has(key!)) missing.push(`${relative(APP, file)}: ${key}`);
+        // A counted message is asked for by its base; the catalogue holds its plural forms.
+        if (!keys.has(key!) && !keys.has(`${key}_other`)) missing.push(`${relative(APP, file)}: ${key}`);
       }
     }
     expect(missing).toEqual([]);

@@ -33,5 +33,7 @@ void addAnalysisCalls(CallTable& table);
 void addDrawingCalls(CallTable& table);
 void addEditingCalls(CallTable& table);
 void addSessionCalls(CallTable& table, TextCallTable& textTable);
+// The benchmarks' seeded genogram generator.
+void addGeneratorCalls(CallTable& table);
 
 }  // namespace zir::seam

@@ -38,6 +38,7 @@ const Tables& tables() {
     addDrawingCalls(t.calls);
     addEditingCalls(t.calls);
     addSessionCalls(t.calls, t.textCalls);
+    addGeneratorCalls(t.calls);
     return t;
   }();
   return all;

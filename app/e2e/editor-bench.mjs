@@ -1,0 +1,237 @@
+// Measures the genogram editor in Chromium on the 300-person generated
+// genogram (the engine benchmarks' family): a structural edit (adding a
+// child) until the laid-out drawing is on screen, a first-name keystroke
+// until it is on screen, and whether panning makes anything be drawn again.
+// Not a test: it prints medians and never fails on a figure.
+//   node e2e/editor-bench.mjs [runs]
+//
+// The application is built in the `mesure` mode (a production build in which
+// the editor is reachable as `window.editeurEssai`), into a temporary folder.
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+import { build, preview } from 'vite';
+
+import createZiridarivoEngine from '../generated/ziridarivo-engine.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..');
+const RUNS = Number(process.argv[2] ?? 15);
+const PERSONS = 300;
+const SEED = 7;
+const BUDGETS = { ajout: 100, frappe: 16 };
+const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });
+const PASSWORD = 'Rivière-Gel-2031';
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+/** The generated genogram, from the engine's own generator. */
+async function generatedRecord() {
+  const engine = await createZiridarivoEngine({
+    wasmBinary: await readFile(resolve(root, 'generated/ziridarivo-engine.wasm')),
+  });
+  const answer = JSON.parse(engine.appeler('genererGenogramme', JSON.stringify([PERSONS, SEED])));
+  if (!answer.ok) throw new Error(`generator refused: ${JSON.stringify(answer.erreur)}`);
+  const now = '2026-12-01T09:00:00.000Z';
+  return { id: 'patient-1765000000000-bench1', firstName: 'Camille', lastName: 'Patient', birthDate: '',
+    createdAt: now, updatedAt: now, ...answer.ok };
+}
+
+function seed(page, record) {
+  return page.evaluate((value) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('genogramme-db', 3);
+    open.onupgradeneeded = () => {
+      const db = open.result;
+      for (const name of ['state', 'settings']) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
+      if (!db.objectStoreNames.contains('patients')) db.createObjectStore('patients', { keyPath: 'id' });
+    };
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('patients', 'readwrite');
+      tx.objectStore('patients').put(value);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), record);
+}
+
+// ---- Inside the page ---------------------------------------------------------
+// Each measure starts with a mark, makes one change through the editor's
+// operations, and ends at the start of the first frame whose DOM holds the
+// change, the frame that paints it (style, layout and paint of that frame
+// follow). Work the editor leaves for after the paint, such as the store
+// write, is not counted; its cost is printed apart.
+
+const inPage = {
+  /** Resolves with the time of the first frame where `ready()` holds. */
+  installer() {
+    window.apresPeinture = (ready) => new Promise((resolve) => {
+      const frame = () => {
+        if (ready()) resolve(performance.now());
+        else requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+    // Where the time of a change goes, summed over calls.
+    const { controleur } = window.editeurEssai;
+    const session = controleur.session;
+    window.couts = { commande: 0, vue: 0, dossier: 0 };
+    for (const [methode, cle] of [['commande', 'commande'], ['vue', 'vue'], ['dossier', 'dossier']]) {
+      const original = session[methode].bind(session);
+      session[methode] = (...args) => {
+        const debut = performance.now();
+        try {
+          return original(...args);
+        } finally {
+          window.couts[cle] += performance.now() - debut;
+        }
+      };
+    }
+  },
+
+  async ajout(personne) {
+    const { controleur } = window.editeurEssai;
+    controleur.surClicNoeud(personne);
+    const avant = new Set(controleur.vue().nodes.map((n) => n.id));
+    for (const cle of Object.keys(window.couts)) window.couts[cle] = 0;
+    performance.mark('ajout-debut');
+    controleur.operations.ficheMembre.onAddRelation('enfant', { firstName: 'Nouveau', gender: 'homme' });
+    const nouveaux = controleur.vue().nodes.filter((n) => !avant.has(n.id) && n.type === 'genogram');
+    const id = nouveaux[0].id;
+    const fin = await window.apresPeinture(() => {
+      const el = document.querySelector(`.react-flow__node[data-id="${id}"]`);
+      return el !== null && getComputedStyle(el).visibility !== 'hidden';
+    });
+    const mesure = performance.measure('ajout', { start: 'ajout-debut', end: fin });
+    // Once the store has the change too.
+    await controleur.enregistre();
+    const couts = { ...window.couts };
+    controleur.operations.historique.annuler();
+    await window.apresPeinture(() => document.querySelector(`.react-flow__node[data-id="${id}"]`) === null);
+    return { duree: mesure.duration, couts };
+  },
+
+  async frappe({ personne, texte }) {
+    const { controleur } = window.editeurEssai;
+    const nom = () => document.querySelector(`.react-flow__node[data-id="${personne}"] .vue-personne-nom`)?.textContent ?? '';
+    // The sheet edits the selected person.
+    if (controleur.getSnapshot().personne !== personne) controleur.surClicNoeud(personne);
+    for (const cle of Object.keys(window.couts)) window.couts[cle] = 0;
+    performance.mark('frappe-debut');
+    controleur.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', texte);
+    const fin = await window.apresPeinture(() => nom().startsWith(texte));
+    const mesure = performance.measure('frappe', { start: 'frappe-debut', end: fin });
+    await controleur.enregistre();
+    return { duree: mesure.duration, couts: { ...window.couts } };
+  },
+
+  /** Counts the engine's drawing calls and the editor's view rebuilds while `pan()` runs. */
+  compterPendant() {
+    const { controleur, dessin } = window.editeurEssai;
+    const appels = { symbolePersonne: 0, annotationsPersonne: 0, dessinRelationCanevas: 0, vue: 0 };
+    for (const nom of ['symbolePersonne', 'annotationsPersonne', 'dessinRelationCanevas']) {
+      const original = dessin[nom];
+      dessin[nom] = (...args) => {
+        appels[nom] += 1;
+        return original(...args);
+      };
+    }
+    const vue = controleur.session.vue;
+    controleur.session.vue = (...args) => {
+      appels.vue += 1;
+      return vue(...args);
+    };
+    window.appelsPendantPan = appels;
+  },
+};
+
+async function main() {
+  const record = await generatedRecord();
+  const outDir = await mkdtemp(join(tmpdir(), 'editor-bench-'));
+  await build({ root, configFile: resolve(root, 'vite.config.ts'), mode: 'mesure', logLevel: 'warn',
+    build: { outDir, emptyOutDir: true } });
+  const server = await preview({ root, configFile: resolve(root, 'vite.config.ts'), logLevel: 'warn',
+    build: { outDir }, preview: { host: '127.0.0.1', port: 0 } });
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+  try {
+    const context = await browser.newContext({ locale: 'fr-FR', viewport: { width: 1440, height: 900 } });
+    await context.addInitScript((terms) => localStorage.setItem('genogramme-cgv-acceptees', terms), TERMS);
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page:', error.message));
+    page.on('dialog', (dialog) => {
+      console.error('dialog:', dialog.message());
+      void dialog.dismiss();
+    });
+    if (process.env.BENCH_TRACE) page.on('console', (m) => console.error('console:', m.text()));
+    await page.goto(`http://127.0.0.1:${server.httpServer.address().port}/`);
+    await page.locator('[data-ecran="coffre"]').waitFor();
+    await seed(page, record);
+    await page.getByLabel('Mot de passe (8 caractères minimum)').fill(PASSWORD);
+    await page.getByLabel('Confirmez le mot de passe').fill(PASSWORD);
+    await page.getByLabel('Générer un code de récupération (vivement conseillé)').uncheck();
+    await page.getByRole('button', { name: 'Chiffrer mes dossiers et continuer' }).click();
+    await page.getByRole('button', { name: 'Ouvrir le dossier de Camille Patient' }).click();
+    await page.waitForFunction(() => window.editeurEssai !== undefined);
+    await page.waitForFunction((n) => document.querySelectorAll('.vue-personne-nom').length >= n, PERSONS * 0.9);
+    await page.waitForTimeout(500);
+    await page.evaluate(inPage.installer);
+    const nodes = await page.evaluate(() => window.editeurEssai.controleur.vue().nodes.length);
+    console.log(`${PERSONS} persons (${nodes} nodes with union points and frames), ${RUNS} runs each`);
+
+    // Persons without a partner: their first child comes with a new union, no question asked.
+    const personnes = await page.evaluate(() => {
+      const { nodes, edges } = window.editeurEssai.controleur.vue();
+      const enCouple = new Set(edges.filter((e) => /^union-(left|right)$/.test(e.targetHandle)).map((e) => e.source));
+      return nodes.filter((n) => n.type === 'genogram' && !enCouple.has(n.id)).map((n) => n.id);
+    });
+    const ajouts = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      ajouts.push(await page.evaluate(inPage.ajout, personnes[(i * 37) % personnes.length]));
+    }
+    const frappes = [];
+    const cible = personnes[Math.floor(personnes.length / 2)];
+    for (let i = 0; i < RUNS; i += 1) {
+      frappes.push(await page.evaluate(inPage.frappe, { personne: cible, texte: 'Marguerite'.slice(0, (i % 9) + 2) }));
+    }
+
+    await page.evaluate(inPage.compterPendant);
+    const pane = page.locator('.react-flow__pane');
+    const box = await pane.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    for (let i = 0; i < 30; i += 1) {
+      await page.mouse.wheel(i % 2 ? 40 : -25, 30);
+      await page.waitForTimeout(16);
+    }
+    await page.waitForTimeout(300);
+    const pan = await page.evaluate(() => window.appelsPendantPan);
+
+    const rapport = (nom, mesures, budget) => {
+      const m = median(mesures.map((x) => x.duree));
+      const part = (cle) => median(mesures.map((x) => x.couts[cle]));
+      console.log(`${nom}: median ${ms(m)} (budget ${budget} ms${m > budget ? ', MISSED' : ''}); ` +
+        `min ${ms(Math.min(...mesures.map((x) => x.duree)))}, max ${ms(Math.max(...mesures.map((x) => x.duree)))}; ` +
+        `engine command ${ms(part('commande'))}, engine view ${ms(part('vue'))}; ` +
+        `after the paint, record fields for the store ${ms(part('dossier'))}`);
+    };
+    rapport('structural edit (add a child) until drawn', ajouts, BUDGETS.ajout);
+    rapport('first-name keystroke until drawn', frappes, BUDGETS.frappe);
+    console.log(`while panning: ${JSON.stringify(pan)} (all 0 means nothing was drawn or derived again)`);
+    await context.close();
+  } finally {
+    await browser.close();
+    await server.close();
+    await rm(outDir, { recursive: true, force: true });
+  }
+}
+
+await main();

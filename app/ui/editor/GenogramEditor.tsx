@@ -1,0 +1,221 @@
+// The screen of one open record: the genogram on the canvas, its history
+// toolbar and linking banner, under a bar leading back to the records list.
+// The record is read once; from then on every change goes through the
+// editor's controller, which the controls around the canvas reach through
+// `useEditeur`.
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+
+import { SessionEditeur, type VueNoeud, type VuePersonne } from '../../engine';
+import { confirmDialog, messageDialog } from '../../platform/shell';
+import { getRecord, updateRecord } from '../../storage/recordStore';
+import { GenogramCanvas, useCanvasApi, type CanvasEdge, type CanvasNode } from '../canvas';
+import { compareText, traduire } from '../messages';
+import { useLanguage } from '../useLanguage';
+import { typesLiens, typesNoeuds } from './views';
+import { BandeauLiaison } from './BandeauLiaison';
+import { BarreHistorique } from './BarreHistorique';
+import { AdaptationCanevas } from './canevas';
+import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './controleur';
+import { exposerPourEssais } from './crochetEssai';
+import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
+import { dansChampEditable, raccourciHistorique } from './raccourcis';
+
+export interface GenogramEditorProps {
+  /** The record to open. */
+  patientId: string;
+  /** Closes the record (the back button, or a record that cannot be read). */
+  onBackToList: () => void;
+  /** Opens another record by id (the duplicate command). */
+  onOuvrirPatient?: (id: string) => void;
+  /** Starts a guided tour section. */
+  onDemarrerVisite?: (position: { section: string; index: number }) => void;
+}
+
+const SERVICES: ServicesEditeur = {
+  confirmer: confirmDialog,
+  informer: messageDialog,
+  ecrire: updateRecord,
+  maintenant: () => Date.now(),
+  journaliser: (message, detail) => console.error(message, detail),
+};
+
+export function GenogramEditor({ patientId, onBackToList }: GenogramEditorProps) {
+  useLanguage();
+  const [controleur, setControleur] = useState<ControleurEditeur | null>(null);
+  const retour = useRef(onBackToList);
+  useEffect(() => {
+    retour.current = onBackToList;
+  }, [onBackToList]);
+
+  useEffect(() => {
+    let vivant = true;
+    let ouvert: ControleurEditeur | null = null;
+    getRecord(patientId)
+      .then((dossier) => {
+        // An answer that comes after the editor closed opens nothing.
+        if (!vivant) return;
+        if (!dossier) {
+          retour.current();
+          return;
+        }
+        ouvert = new ControleurEditeur(SessionEditeur.ouvrir(dossier), dossier, SERVICES);
+        setControleur(ouvert);
+      })
+      .catch((erreur: unknown) => {
+        if (!vivant) return;
+        console.error('Ouverture du dossier impossible :', erreur);
+        retour.current();
+      });
+    return () => {
+      vivant = false;
+      ouvert?.fermer();
+    };
+  }, [patientId]);
+
+  if (!controleur) return <div className="chargement">{traduire('app.chargement')}</div>;
+  return <EditeurOuvert controleur={controleur} onBackToList={onBackToList} />;
+}
+
+const estPersonne = (noeud: VueNoeud): noeud is VuePersonne => noeud.type === 'genogram';
+
+/** What the controls read of the open genogram. */
+function lectures(controleur: ControleurEditeur, etat: EtatEditeur, vue: VueEditeur): Editeur {
+  const nodes = vue.nodes.filter((noeud) => noeud.type !== 'household');
+  const personnes = nodes.filter(estPersonne);
+  const personne = personnes.find((p) => p.id === etat.personne) ?? null;
+  const lien = vue.edges.find((e) => e.id === etat.lien) ?? null;
+  const libelle = (p: VuePersonne) => (p.data.metadata.household ?? '').trim();
+
+  let foyer: Editeur['foyer'] = null;
+  if (etat.foyer !== null) {
+    const cherche = etat.foyer.trim();
+    const members = personnes.filter((p) => libelle(p) === cherche);
+    if (members.length > 0) foyer = { label: etat.foyer, members };
+  }
+  const householdLabels = [...new Set(personnes.map(libelle).filter((l) => l !== ''))].sort((a, b) =>
+    compareText(a, b),
+  );
+  return {
+    etat,
+    nodes,
+    edges: vue.edges,
+    personne,
+    lien,
+    foyer,
+    householdLabels,
+    focusClavierRef: controleur.focusClavierRef,
+    operations: controleur.operations,
+  };
+}
+
+/** The record's title: the index patient's name, else the record's own. */
+function titreDossier(controleur: ControleurEditeur, personnes: readonly VueNoeud[]): string {
+  const patient = personnes.find((n): n is VuePersonne => estPersonne(n) && n.data.metadata.isPatient);
+  const identite = patient?.data.metadata.identity;
+  const dossier = controleur.dossierOuvert;
+  const prenom = identite?.firstName ?? dossier.firstName;
+  const nom = identite?.lastName ?? dossier.lastName;
+  return `${prenom} ${nom}`.trim() || traduire('canevas.dossier.sansNom');
+}
+
+/** Ctrl/Cmd+Z, Ctrl/Cmd+Shift+Z and Ctrl/Cmd+Y outside text fields; Escape ends linking mode first. */
+function useClavier(controleur: ControleurEditeur): void {
+  useEffect(() => {
+    const touche = (event: KeyboardEvent) => {
+      if (event.key === 'Escape' && controleur.getSnapshot().liaison) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        controleur.terminerLiaison();
+        return;
+      }
+      const action = raccourciHistorique(event);
+      if (action === null || dansChampEditable(event.target)) return;
+      event.preventDefault();
+      if (action === 'annuler') controleur.operations.historique.annuler();
+      else controleur.operations.historique.retablir();
+    };
+    // Capture: linking mode takes Escape before anything else in the page.
+    window.addEventListener('keydown', touche, true);
+    return () => window.removeEventListener('keydown', touche, true);
+  }, [controleur]);
+}
+
+function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEditeur; onBackToList: () => void }) {
+  const langue = useLanguage();
+  const etat = useSyncExternalStore(controleur.subscribe, controleur.getSnapshot);
+  // Asked of the engine only when the document or a display option changed.
+  const vue = controleur.vue();
+  const adaptation = useMemo(
+    () =>
+      new AdaptationCanevas({
+        choisirFoyer: controleur.choisirFoyer,
+        validerPrenom: controleur.validerPrenom,
+        annulerPrenom: controleur.annulerPrenom,
+      }),
+    [controleur],
+  );
+  const nodes = adaptation.listeNoeuds(vue.nodes, etat.personne);
+  const edges = adaptation.listeLiens(vue.edges, etat.lien);
+
+  const canevas = useCanvasApi();
+  useEffect(() => {
+    controleur.brancherCentrage((x, y, zoom, dureeMs) => void canevas.centreOn(x, y, zoom, dureeMs));
+    return () => controleur.brancherCentrage(null);
+  }, [controleur, canevas]);
+  useEffect(() => exposerPourEssais(controleur), [controleur]);
+  useClavier(controleur);
+
+  const gestes = useMemo(
+    () => ({
+      onNodeClick: (_: unknown, node: CanvasNode) => controleur.surClicNoeud(node.id),
+      onNodeDoubleClick: (_: unknown, node: CanvasNode) => controleur.surDoubleClicNoeud(node.id),
+      onEdgeClick: (_: unknown, edge: CanvasEdge) => controleur.surClicLien(edge.id),
+      onPaneClick: () => controleur.surClicFond(),
+      onNodeDragStart: () => controleur.surDebutGlisser(),
+    }),
+    [controleur],
+  );
+
+  const editeur = useMemo(() => lectures(controleur, etat, vue), [controleur, etat, vue, langue]);
+  const titre = titreDossier(controleur, editeur.nodes);
+
+  return (
+    <div className="editeur" data-ecran="editeur">
+      <header className="editeur-barre">
+        <button type="button" className="bouton editeur-retour" onClick={onBackToList}>
+          <span aria-hidden="true">←</span> {traduire('app.retourDossiers')}
+        </button>
+        <h1 className="editeur-titre">{titre}</h1>
+      </header>
+      <div className="editeur-corps">
+        <section className="editeur-canevas" aria-label={traduire('app.canevasAria', { nom: titre })} data-visite="canevas">
+          <GenogramCanvas
+            nodes={nodes}
+            edges={edges}
+            nodeTypes={typesNoeuds}
+            edgeTypes={typesLiens}
+            onNodesChange={controleur.surChangementsNoeuds}
+            onEdgesChange={controleur.surChangementsLiens}
+            {...gestes}
+          />
+          {/* The canvas stays outside the context: a change would otherwise have React walk its whole tree for readers. */}
+          <ContexteEditeur.Provider value={editeur}>
+            <BarreHistorique
+              canUndo={etat.canUndo}
+              canRedo={etat.canRedo}
+              onAnnuler={controleur.operations.historique.annuler}
+              onRetablir={controleur.operations.historique.retablir}
+            />
+            {etat.liaison && (
+              <BandeauLiaison
+                demande={etat.liaison.demande}
+                message={etat.liaison.message}
+                onAnnuler={controleur.terminerLiaison}
+              />
+            )}
+          </ContexteEditeur.Provider>
+        </section>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,549 @@
+// The open record's editor, apart from its views: it sends every change to
+// the engine's session (which holds the document, the history and the
+// automatic layout), keeps the selection, the panels and linking mode, asks
+// the confirmations, shows refusals, and writes the record back to the store
+// after every change. The screen subscribes to it; the controls around the
+// canvas call its operations.
+import {
+  EngineError,
+  gardes,
+  type ChampLien,
+  type ChampsNouvellePersonne,
+  type CommandeSession,
+  type MiseAJourPersonne,
+  type ResultatCommande,
+  type SessionEditeur,
+  type VueLien,
+  type VueNoeud,
+  type VuePersonne,
+} from '../../engine';
+import type { ChangementLien, ChangementNoeud } from '../../engine';
+import type { PatientRecord } from '../../storage/recordStore';
+import { currentLanguage, traduire } from '../messages';
+import { FileEcritures } from './enregistrement';
+import type { ChampDateCouple, DemandeLien, EtatEditeur, OperationsEditeur } from './operations';
+import { partagerListe } from './partage';
+
+/** What the editor needs from outside: dialogs, the store, the clock, the console. */
+export interface ServicesEditeur {
+  /** Resolves with the user's answer (a native dialog in the desktop shell). */
+  confirmer(texte: string): Promise<boolean>;
+  informer(texte: string): Promise<void>;
+  /** Writes the whole record (`updateRecord`). */
+  ecrire(dossier: PatientRecord): Promise<unknown>;
+  maintenant(): number;
+  /** Developer console. */
+  journaliser(message: string, detail: unknown): void;
+}
+
+/** What the canvas draws, derived from the document and the display options. */
+export interface VueEditeur {
+  /** Household frames first, then persons and union points. */
+  nodes: readonly VueNoeud[];
+  edges: readonly VueLien[];
+}
+
+// Centring on a person found by the search box.
+const ZOOM_CENTRAGE = 1.1;
+const DUREE_CENTRAGE_MS = 400;
+// A person's box before the canvas has measured it.
+const LARGEUR_NON_MESUREE = 80;
+const HAUTEUR_NON_MESUREE = 95;
+
+const CHAMPS_DATE_COUPLE: ReadonlySet<string> = new Set(['dateUnion', 'dateSeparation', 'dateDivorce']);
+const GROUPES_METADONNEES: ReadonlySet<string> = new Set(['pinned', 'household', 'clinicalNotes', 'timeline']);
+
+const estPersonne = (noeud: VueNoeud | undefined): noeud is VuePersonne => noeud?.type === 'genogram';
+const estDemiCouple = (lien: VueLien) => lien.targetHandle === 'union-left' || lien.targetHandle === 'union-right';
+
+function texteErreur(erreur: unknown): string {
+  return erreur instanceof Error ? erreur.message : String(erreur);
+}
+
+/**
+ * The place where automatic backup to a folder the user chose will plug in:
+ * after every change, once that backup is active, the record file is written
+ * into the folder 2 seconds after the last change (one pending write at a
+ * time, the newest change cancelling the one before). Until that backup
+ * exists there is nothing to schedule.
+ */
+function planifierCopieDossier(): void {}
+
+export class ControleurEditeur {
+  private etat: EtatEditeur;
+  private readonly abonnes = new Set<() => void>();
+  private readonly ecritures: FileEcritures<PatientRecord>;
+  private vueCourante: { cle: string; vue: VueEditeur } | null = null;
+  private parId = new Map<string, VueNoeud>();
+  private centrer: ((x: number, y: number, zoom: number, dureeMs: number) => void) | null = null;
+  // The label the household had when it was selected: the undo key of a rename being typed.
+  private foyerALaSelection: string | null = null;
+  private ferme = false;
+
+  readonly focusClavierRef = { current: false };
+  readonly operations: OperationsEditeur;
+
+  constructor(
+    private readonly session: SessionEditeur,
+    private readonly dossier: PatientRecord,
+    private readonly services: ServicesEditeur,
+  ) {
+    const { canUndo, canRedo, revision, nextId } = session.etat;
+    this.etat = {
+      revision,
+      canUndo,
+      canRedo,
+      nextId,
+      personne: null,
+      lien: null,
+      foyer: null,
+      renommage: null,
+      ficheOuverte: false,
+      analyseOuverte: false,
+      calquesOuverts: false,
+      liaison: null,
+      evenements: true,
+    };
+    this.ecritures = new FileEcritures(
+      (valeur) => services.ecrire(valeur),
+      (erreur) => services.journaliser('Erreur de sauvegarde IndexedDB :', erreur),
+    );
+    this.operations = this.creerOperations();
+    // The record is written once as opened: its identity fields follow the index patient.
+    this.enregistrer();
+  }
+
+  // ---- Subscription (useSyncExternalStore) -------------------------------------
+
+  readonly subscribe = (abonne: () => void): (() => void) => {
+    this.abonnes.add(abonne);
+    return () => this.abonnes.delete(abonne);
+  };
+
+  readonly getSnapshot = (): EtatEditeur => this.etat;
+
+  private modifier(partiel: Partial<EtatEditeur>): void {
+    this.etat = { ...this.etat, ...partiel };
+    for (const abonne of [...this.abonnes]) abonne();
+  }
+
+  /** The record as read when the editor opened. */
+  get dossierOuvert(): PatientRecord {
+    return this.dossier;
+  }
+
+  /** The record closes: pending writes still happen, the engine forgets the session. */
+  fermer(): void {
+    if (this.ferme) return;
+    this.ferme = true;
+    this.ecritures.figer();
+    this.session.fermer();
+  }
+
+  /** Resolves once the record holds every change made so far (or its write failed). */
+  enregistre(): Promise<void> {
+    return this.ecritures.terminees();
+  }
+
+  /** How the view is centred on a canvas point (the canvas offers it once shown). */
+  brancherCentrage(centrer: ((x: number, y: number, zoom: number, dureeMs: number) => void) | null): void {
+    this.centrer = centrer;
+  }
+
+  // ---- What the canvas draws -----------------------------------------------------
+
+  /**
+   * The canvas lists, asked of the engine only when the document or a display
+   * option changed; parts equal to the previous lists are those same objects.
+   */
+  vue(): VueEditeur {
+    const { revision, foyer, renommage, evenements } = this.etat;
+    const cle = JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
+    if (this.vueCourante?.cle === cle) return this.vueCourante.vue;
+    const brute = this.session.vue({ foyerSelectionne: foyer, renommage, evenements });
+    const avant = this.vueCourante?.vue;
+    const vue: VueEditeur = {
+      nodes: avant ? partagerListe(avant.nodes, brute.nodes) : brute.nodes,
+      edges: avant ? partagerListe(avant.edges, brute.edges) : brute.edges,
+    };
+    this.vueCourante = { cle, vue };
+    this.parId = new Map(vue.nodes.map((noeud) => [noeud.id, noeud]));
+    return vue;
+  }
+
+  private noeud(id: string | null): VueNoeud | undefined {
+    if (id === null) return undefined;
+    this.vue();
+    return this.parId.get(id);
+  }
+
+  /** The selected person, when it still exists. */
+  private personneSelectionnee(): VuePersonne | null {
+    const noeud = this.noeud(this.etat.personne);
+    return estPersonne(noeud) ? noeud : null;
+  }
+
+  // ---- Changes -------------------------------------------------------------------
+
+  /**
+   * Runs one command of the session. A refusal is shown in a message dialog
+   * and written to the console; the document, history and counter are then
+   * exactly as they were.
+   */
+  private executer<C extends CommandeSession>(commande: C): ResultatCommande<C> | null {
+    if (this.ferme) return null;
+    let resultat: ResultatCommande<C>;
+    try {
+      resultat = this.session.commande(commande, this.services.maintenant());
+    } catch (erreur) {
+      this.refuser(erreur);
+      return null;
+    }
+    this.apresChangement();
+    return resultat;
+  }
+
+  private refuser(erreur: unknown): void {
+    this.services.journaliser(erreur instanceof EngineError ? 'Modification refusée :' : 'Modification impossible :', erreur);
+    void this.services.informer(texteErreur(erreur));
+  }
+
+  /** Takes the session's new state; a changed document is written back at once. */
+  private apresChangement(): void {
+    const { canUndo, canRedo, revision, nextId } = this.session.etat;
+    const change = revision !== this.etat.revision;
+    if (change || canUndo !== this.etat.canUndo || canRedo !== this.etat.canRedo || nextId !== this.etat.nextId) {
+      this.modifier({ canUndo, canRedo, revision, nextId });
+    }
+    if (change) this.enregistrer();
+  }
+
+  private enregistrer(): void {
+    this.ecritures.demander(() => this.dossierCourant());
+    planifierCopieDossier();
+  }
+
+  /** The record as stored: its identity follows the index patient, else stays its own. */
+  private dossierCourant(): PatientRecord {
+    const champs = this.session.dossier();
+    return {
+      ...this.dossier,
+      firstName: champs.firstName ?? this.dossier.firstName,
+      lastName: champs.lastName ?? this.dossier.lastName,
+      birthDate: champs.birthDate ?? this.dossier.birthDate,
+      nodes: champs.nodes,
+      edges: champs.edges,
+      nextId: champs.nextId,
+    };
+  }
+
+  // ---- Canvas events ---------------------------------------------------------------
+
+  /** Moves, selection flags and measured sizes, stored at once (a removal is its own undo step). */
+  readonly surChangementsNoeuds = (changements: ChangementNoeud[]): void => {
+    this.executer({ type: 'canvasChanges', nodes: changements });
+  };
+
+  readonly surChangementsLiens = (changements: ChangementLien[]): void => {
+    this.executer({ type: 'canvasChanges', edges: changements });
+  };
+
+  /** A whole drag is one undo step. */
+  readonly surDebutGlisser = (): void => {
+    this.executer({ type: 'dragStart' });
+  };
+
+  readonly surClicNoeud = (id: string): void => {
+    const noeud = this.noeud(id);
+    if (!noeud || noeud.type === 'household') return;
+    if (this.etat.liaison && noeud.type === 'genogram') {
+      this.relier(id);
+      return;
+    }
+    if (noeud.type === 'genogram') {
+      this.modifier({ personne: id, lien: null, foyer: null, renommage: null });
+    } else {
+      // A union point stands for its couple line.
+      const demis = this.vue().edges.filter((lien) => lien.target === id && estDemiCouple(lien));
+      const ligne = demis.find((lien) => lien.targetHandle === 'union-right') ?? demis[0];
+      this.modifier({ personne: null, foyer: null, lien: ligne?.id ?? null });
+    }
+  };
+
+  readonly surDoubleClicNoeud = (id: string): void => {
+    // While linking, the clicks a double click is made of already chose the second person.
+    if (this.etat.liaison || !estPersonne(this.noeud(id))) return;
+    this.modifier({
+      personne: id,
+      lien: null,
+      foyer: null,
+      renommage: null,
+      ficheOuverte: true,
+      analyseOuverte: false,
+      calquesOuverts: false,
+    });
+  };
+
+  readonly surClicLien = (id: string): void => {
+    this.modifier({ lien: id, personne: null, foyer: null, renommage: null, ficheOuverte: false });
+  };
+
+  readonly surClicFond = (): void => {
+    this.modifier({ liaison: null, personne: null, lien: null, foyer: null, renommage: null, ficheOuverte: false });
+  };
+
+  /** A household frame's name was chosen. */
+  readonly choisirFoyer = (label: string): void => {
+    this.foyerALaSelection = label;
+    this.modifier({ foyer: label, personne: null, lien: null, renommage: null, ficheOuverte: false });
+  };
+
+  readonly validerPrenom = (texte: string): void => {
+    const personne = this.etat.renommage;
+    if (personne === null) return;
+    this.executer({ type: 'renameInline', personId: personne, text: texte });
+    this.modifier({ renommage: null });
+  };
+
+  readonly annulerPrenom = (): void => {
+    this.modifier({ renommage: null });
+  };
+
+  readonly terminerLiaison = (): void => {
+    if (this.etat.liaison) this.modifier({ liaison: null });
+  };
+
+  // ---- Linking mode ----------------------------------------------------------------------
+
+  private relier(autre: string): void {
+    const liaison = this.etat.liaison;
+    if (!liaison) return;
+    const depart = this.personneSelectionnee()?.id;
+    if (depart === undefined || depart === autre) {
+      this.modifier({ liaison: { ...liaison, message: traduire('lien.garde.autreQueDepart') } });
+      return;
+    }
+    const { demande } = liaison;
+    const document = { nodes: this.vue().nodes.filter((noeud) => noeud.type !== 'household'), edges: this.vue().edges };
+    const motif =
+      demande.kind === 'union'
+        ? gardes.checkCouple(document, depart, autre)
+        : gardes.checkBond(document, depart, autre);
+    if (motif) {
+      this.modifier({ liaison: { ...liaison, message: motif.texte } });
+      return;
+    }
+    this.modifier({ liaison: null });
+    if (demande.kind === 'union') {
+      this.executer({ type: 'createCouple', firstId: depart, secondId: autre });
+    } else {
+      this.executer({
+        type: 'createBond',
+        firstId: depart,
+        secondId: autre,
+        emotionalType: demande.value ?? 'normale',
+        structuralType: 'normal',
+        ...(demande.direction ? { direction: demande.direction } : {}),
+      });
+    }
+  }
+
+  // ---- Deleting -----------------------------------------------------------------------------
+
+  private async supprimerPersonne(): Promise<void> {
+    const personne = this.personneSelectionnee();
+    if (!personne) return;
+    const n = this.session.liensPersonne(personne.id);
+    const { firstName = '', lastName = '' } = personne.data.metadata.identity;
+    const nom = `${firstName} ${lastName}`.trim() || traduire('canevas.supprimer.cettePersonne');
+    const question =
+      n > 0
+        ? traduire('canevas.supprimer.confirmeAvecLiens', { nom, n })
+        : traduire('canevas.supprimer.confirme', { nom });
+    if (!(await this.services.confirmer(question))) return;
+    if (this.executer({ type: 'deletePerson', personId: personne.id })) {
+      const partiel: Partial<EtatEditeur> = { renommage: null, ficheOuverte: false };
+      // The answer may come after another person was chosen: that one stays.
+      if (this.etat.personne === personne.id) partiel.personne = null;
+      this.modifier(partiel);
+    }
+  }
+
+  private async supprimerLien(): Promise<void> {
+    const lien = this.etat.lien;
+    if (lien === null || !this.vue().edges.some((e) => e.id === lien)) return;
+    const n = this.session.cascadeLien(lien);
+    const question =
+      n > 0
+        ? traduire('canevas.supprimerLien.confirmeAvecCascade', { n })
+        : traduire('canevas.supprimerLien.confirme');
+    if (!(await this.services.confirmer(question))) return;
+    if (this.executer({ type: 'deleteLine', edgeId: lien }) && this.etat.lien === lien) {
+      this.modifier({ lien: null });
+    }
+  }
+
+  // ---- Operations offered to the controls ----------------------------------------------------
+
+  /** Runs `faire` on the selected person, when there is one. */
+  private surPersonne(faire: (id: string) => void): void {
+    const personne = this.personneSelectionnee();
+    if (personne) faire(personne.id);
+  }
+
+  private surLien(faire: (id: string) => void): void {
+    const lien = this.etat.lien;
+    if (lien !== null) faire(lien);
+  }
+
+  private champLien(field: ChampLien) {
+    return (value: string) => this.surLien((edgeId) => this.executer({ type: 'updateLine', edgeId, field, value }));
+  }
+
+  private ajouterParent(kind: Parameters<OperationsEditeur['halo']['onQuickAdd']>[0], fields: ChampsNouvellePersonne) {
+    const personne = this.personneSelectionnee();
+    if (!personne) return null;
+    return this.executer({ type: 'addRelative', personId: personne.id, relativeType: kind, fields });
+  }
+
+  private creerOperations(): OperationsEditeur {
+    return {
+      halo: {
+        onQuickAdd: (kind, fields) => {
+          const resultat = this.ajouterParent(kind, fields);
+          if (resultat) {
+            const nouvelle = resultat.newPersonId;
+            this.modifier({ personne: nouvelle, lien: null, foyer: null, renommage: nouvelle });
+          }
+        },
+        onOpenInspector: () => this.modifier({ ficheOuverte: true, analyseOuverte: false, calquesOuverts: false }),
+        onRename: () => this.surPersonne((id) => this.modifier({ renommage: id })),
+        onCycleGender: (gender) =>
+          this.surPersonne((personId) =>
+            this.executer({ type: 'updatePerson', personId, group: 'identity', field: 'gender', value: gender }),
+          ),
+        onTogglePin: () => {
+          const personne = this.personneSelectionnee();
+          if (!personne) return;
+          const value = personne.data.metadata.pinned !== true;
+          this.executer({ type: 'updatePerson', personId: personne.id, group: 'pinned', value });
+        },
+        onDeletePerson: () => this.supprimerPersonne(),
+        onStartLink: (demande: DemandeLien) => this.modifier({ liaison: { demande, message: null } }),
+      },
+
+      ficheMembre: {
+        onClose: () => this.modifier({ ficheOuverte: false }),
+        onUpdateMetadata: (group, field, value) =>
+          this.surPersonne((personId) => {
+            if (group !== 'identity' && !GROUPES_METADONNEES.has(group)) return;
+            const miseAJour = { group, field, value } as MiseAJourPersonne;
+            this.executer({ type: 'updatePerson', personId, ...miseAJour });
+          }),
+        onUpdateTimelineEvent: (index, field, value) =>
+          this.surPersonne((personId) => this.executer({ type: 'updatePersonEvent', personId, index, field, value })),
+        onDeleteTimelineEvent: (index) =>
+          this.surPersonne((personId) => this.executer({ type: 'deletePersonEvent', personId, index })),
+        onAddTimelineEvent: () => this.surPersonne((personId) => this.executer({ type: 'addPersonEvent', personId })),
+        onSetAsPatient: (value) =>
+          this.surPersonne((personId) => this.executer({ type: 'setPatient', personId, value })),
+        onAddRelation: (kind, fields) => {
+          this.ajouterParent(kind, fields);
+        },
+        onAddTransversalRelation: (otherId, emotionalType, structuralType) =>
+          this.surPersonne((firstId) =>
+            this.executer({ type: 'createBond', firstId, secondId: otherId, emotionalType, structuralType }),
+          ),
+        onAddFiliation: (parentId, childId, options = {}) => {
+          this.executer({
+            type: 'attachChild',
+            parentId,
+            childId,
+            ...(options.unionId !== undefined ? { unionId: options.unionId } : {}),
+          });
+        },
+        onLinkAsCouple: (otherId) =>
+          this.surPersonne((firstId) => this.executer({ type: 'createCouple', firstId, secondId: otherId })),
+        onDelete: () => this.supprimerPersonne(),
+      },
+
+      ficheLien: {
+        onUpdateStructuralType: this.champLien('structuralType'),
+        onUpdateFiliationKind: this.champLien('filiationKind'),
+        onUpdateEmotionalType: this.champLien('emotionalType'),
+        onUpdateDirection: this.champLien('direction'),
+        onUpdateConsanguinity: this.champLien('consanguinity'),
+        onUpdateEventLabel: this.champLien('eventLabel'),
+        onUpdateClinicalNotes: this.champLien('clinicalNotes'),
+        onUpdateDateCouple: (field: ChampDateCouple, value: string) => {
+          if (CHAMPS_DATE_COUPLE.has(field)) this.champLien(field)(value);
+        },
+        onUpdateTimelineEvent: (index, field, value) =>
+          this.surLien((edgeId) => this.executer({ type: 'updateLineEvent', edgeId, index, field, value })),
+        onDeleteTimelineEvent: (index) =>
+          this.surLien((edgeId) => this.executer({ type: 'deleteLineEvent', edgeId, index })),
+        onAddTimelineEvent: () => this.surLien((edgeId) => this.executer({ type: 'addLineEvent', edgeId })),
+        onDelete: () => this.supprimerLien(),
+      },
+
+      foyer: {
+        onRename: (newLabel) => {
+          const label = this.etat.foyer;
+          if (label === null) return;
+          const resultat = this.executer({
+            type: 'renameHousehold',
+            label,
+            newLabel,
+            keyLabel: this.foyerALaSelection ?? label,
+          });
+          if (resultat) this.modifier({ foyer: resultat.selectedHousehold });
+        },
+        onRemoveMember: (personId) => {
+          this.executer({ type: 'removeHouseholdMember', personId });
+        },
+        onDissolve: () => {
+          const label = this.etat.foyer;
+          if (label === null) return;
+          if (this.executer({ type: 'dissolveHousehold', label })) this.modifier({ foyer: null });
+        },
+        onClose: () => this.modifier({ foyer: null }),
+      },
+
+      recherche: {
+        onSelect: (personId) => {
+          const personne = this.noeud(personId);
+          if (!estPersonne(personne)) return;
+          this.modifier({ personne: personId, lien: null, foyer: null });
+          const largeur = typeof personne.width === 'number' ? personne.width : LARGEUR_NON_MESUREE;
+          const hauteur = typeof personne.height === 'number' ? personne.height : HAUTEUR_NON_MESUREE;
+          this.centrer?.(
+            personne.position.x + largeur / 2,
+            personne.position.y + hauteur / 2,
+            ZOOM_CENTRAGE,
+            DUREE_CENTRAGE_MS,
+          );
+        },
+      },
+
+      historique: {
+        annuler: () => {
+          this.executer({ type: 'undo' });
+        },
+        retablir: () => {
+          this.executer({ type: 'redo' });
+        },
+      },
+
+      actions: {
+        reorganiser: () => {
+          this.executer({ type: 'reorganise' });
+        },
+        basculerAnalyse: () =>
+          this.modifier({ analyseOuverte: !this.etat.analyseOuverte, ficheOuverte: false, calquesOuverts: false }),
+        basculerCalques: () =>
+          this.modifier({ calquesOuverts: !this.etat.calquesOuverts, ficheOuverte: false, analyseOuverte: false }),
+        basculerEvenements: () => this.modifier({ evenements: !this.etat.evenements }),
+      },
+    };
+  }
+}

@@ -1,0 +1,108 @@
+// Writing the open record back to the store after every change.
+//
+// A write seals the record (an asynchronous encryption) before it reaches the
+// database, so two writes started together may reach it in either order, and
+// an older state could then overwrite a newer one. Writes are therefore made
+// one after the other: a change that comes while a write runs is written as
+// soon as it ends, and the record is read only then, so a burst of changes
+// (a drag, fast typing) gives one write of its latest state rather than a
+// queue of outdated ones. The store always ends up holding the last state.
+//
+// Reading and sealing a whole genogram costs more than drawing one change,
+// so a write starts once the frame showing the change has been painted.
+
+// A hidden window paints no frame: the write then starts after this delay.
+const ATTENTE_MAX_MS = 100;
+
+/** Runs `suite` once the next frame is painted, or after ATTENTE_MAX_MS at the latest. */
+export function apresPeinture(suite: () => void): void {
+  let fait = false;
+  const une = () => {
+    if (fait) return;
+    fait = true;
+    suite();
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(une, 0));
+  setTimeout(une, ATTENTE_MAX_MS);
+}
+
+export class FileEcritures<T> {
+  private enCours = false;
+  private planifiee = false;
+  private demande: (() => T) | null = null;
+  private enAttente: Array<() => void> = [];
+
+  /**
+   * @param ecrire  writes one value; a rejection goes to `signaler`
+   * @param signaler  told of a failed write (the next change writes everything again)
+   * @param differer  runs the next write later, outside the change that asked for it
+   */
+  constructor(
+    private readonly ecrire: (valeur: T) => Promise<unknown>,
+    private readonly signaler: (erreur: unknown) => void,
+    private readonly differer: (suite: () => void) => void = apresPeinture,
+  ) {}
+
+  /** Asks for a write of what `lire` gives when the write starts. */
+  demander(lire: () => T): void {
+    this.demande = lire;
+    if (this.enCours || this.planifiee) return;
+    this.planifiee = true;
+    this.differer(() => {
+      this.planifiee = false;
+      this.suivante();
+    });
+  }
+
+  /**
+   * Reads a pending value now, for a source about to disappear (the editor
+   * closing); the write itself still happens in turn.
+   */
+  figer(): void {
+    if (!this.demande) return;
+    try {
+      const valeur = this.demande();
+      this.demande = () => valeur;
+    } catch (erreur) {
+      this.demande = null;
+      this.signaler(erreur);
+    }
+  }
+
+  /** Resolves once every write asked for so far has ended, written or failed. */
+  terminees(): Promise<void> {
+    if (!this.enCours && !this.planifiee && !this.demande) return Promise.resolve();
+    return new Promise((resoudre) => this.enAttente.push(resoudre));
+  }
+
+  private suivante(): void {
+    const lire = this.demande;
+    if (this.enCours) return;
+    if (!lire) {
+      if (!this.planifiee) for (const resoudre of this.enAttente.splice(0)) resoudre();
+      return;
+    }
+    this.demande = null;
+    let valeur: T;
+    try {
+      valeur = lire();
+    } catch (erreur) {
+      this.signaler(erreur);
+      this.suivante();
+      return;
+    }
+    this.enCours = true;
+    let ecriture: Promise<unknown>;
+    try {
+      ecriture = this.ecrire(valeur);
+    } catch (erreur) {
+      ecriture = Promise.reject(erreur);
+    }
+    ecriture
+      .catch((erreur: unknown) => this.signaler(erreur))
+      .finally(() => {
+        this.enCours = false;
+        this.suivante();
+      });
+  }
+}

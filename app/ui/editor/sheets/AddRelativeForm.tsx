@@ -1,0 +1,259 @@
+// Adds a new relative to the person of the sheet: the kind first (each one
+// asked of the guard), then the guard's question if it has one, then the
+// new person's fields.
+import { useEffect, useId, useMemo, useRef, useState, type FormEvent } from 'react';
+
+import {
+  gardes,
+  type ChampsNouvellePersonne,
+  type ChoixParent,
+  type DocumentLu,
+  type ReponseGardeParent,
+  type TypeParent,
+} from '../../../engine';
+import { traduire } from '../../messages';
+import { useLanguage } from '../../useLanguage';
+import { ApproxDateInput } from './ApproxDateInput';
+import { LONGUEUR, documentLu, metadonnees, vocabulaireNotation } from './lecture';
+import type { LienFiche, MemberSheetProps, NoeudFiche, PersonneFiche } from './types';
+
+const TYPES: readonly TypeParent[] = ['pere', 'mere', 'frere', 'soeur', 'demi-frere', 'demi-soeur', 'conjoint', 'enfant'];
+
+const GENRE_DU_TYPE: Partial<Record<TypeParent, string>> = {
+  pere: 'homme',
+  frere: 'homme',
+  'demi-frere': 'homme',
+  mere: 'femme',
+  soeur: 'femme',
+  'demi-soeur': 'femme',
+};
+const AVEC_GENRE: readonly TypeParent[] = ['conjoint', 'enfant'];
+const AVEC_SYMBOLE: readonly TypeParent[] = ['frere', 'soeur', 'demi-frere', 'demi-soeur', 'enfant'];
+
+const GENRES = [
+  ['', 'menuRelation.genre.indetermine'],
+  ['homme', 'menuRelation.genre.homme'],
+  ['femme', 'menuRelation.genre.femme'],
+] as const;
+
+interface Props {
+  node: PersonneFiche;
+  nodes: readonly NoeudFiche[];
+  edges: readonly LienFiche[];
+  onAddRelation: MemberSheetProps['onAddRelation'];
+}
+
+type Etape =
+  | { quoi: 'repos' }
+  | { quoi: 'question'; type: TypeParent; choix: ChoixParent }
+  | { quoi: 'saisie'; type: TypeParent; reponse?: { key: ChoixParent['key']; id: string } };
+
+interface Saisie {
+  firstName: string;
+  lastName: string;
+  gender: string;
+  birthDate: string;
+  lifeSymbol: string;
+}
+
+function gardesDe(personId: string, document: DocumentLu): Map<TypeParent, ReponseGardeParent> {
+  const out = new Map<TypeParent, ReponseGardeParent>();
+  for (const type of TYPES) {
+    try {
+      out.set(type, gardes.checkAddRelative(document, type, personId));
+    } catch (error) {
+      // A guard that cannot answer leaves the kind offered: the operation checks again.
+      console.error('Garde de parenté indisponible :', error);
+    }
+  }
+  return out;
+}
+
+export function AddRelativeForm({ node, nodes, edges, onAddRelation }: Props) {
+  const [etape, setEtape] = useState<Etape>({ quoi: 'repos' });
+  const [saisie, setSaisie] = useState<Saisie>({ firstName: '', lastName: '', gender: '', birthDate: '', lifeSymbol: '' });
+  const prenomRef = useRef<HTMLInputElement>(null);
+  const typesRef = useRef<HTMLDivElement>(null);
+  // Back at rest, the keyboard focus returns to the kind it left from.
+  const [dernierType, setDernierType] = useState<TypeParent | null>(null);
+  const ids = { prenom: useId(), nom: useId(), genre: useId(), symbole: useId(), naissance: useId(), titre: useId() };
+  const langue = useLanguage();
+  const document = documentLu(nodes, edges);
+  // The reasons and questions are sentences of the interface language.
+  const reponses = useMemo(() => gardesDe(node.id, document), [node.id, document, langue]);
+
+  const preparer = (type: TypeParent, reponse?: { key: ChoixParent['key']; id: string }) => {
+    setSaisie({
+      firstName: '',
+      lastName: type === 'conjoint' ? '' : (metadonnees(node).identity?.lastName ?? ''),
+      gender: GENRE_DU_TYPE[type] ?? '',
+      birthDate: '',
+      lifeSymbol: '',
+    });
+    setEtape({ quoi: 'saisie', type, reponse });
+  };
+
+  const choisir = (type: TypeParent) => {
+    const reponse = reponses.get(type);
+    if (reponse?.blocked) return;
+    setDernierType(type);
+    if (reponse?.choices) setEtape({ quoi: 'question', type, choix: reponse.choices });
+    else preparer(type);
+  };
+
+  const creer = (event: FormEvent) => {
+    event.preventDefault();
+    if (etape.quoi !== 'saisie') return;
+    // A first name of spaces is no name: only a life symbol makes it optional.
+    if (saisie.firstName.trim() === '' && saisie.lifeSymbol === '') {
+      prenomRef.current?.focus();
+      return;
+    }
+    const fields: ChampsNouvellePersonne = { ...saisie };
+    if (etape.reponse) fields[etape.reponse.key] = etape.reponse.id;
+    onAddRelation(etape.type, fields);
+    setEtape({ quoi: 'repos' });
+  };
+
+  useEffect(() => {
+    if (etape.quoi === 'repos' && dernierType) {
+      typesRef.current?.querySelector<HTMLElement>(`[data-type="${dernierType}"]`)?.focus();
+    }
+  }, [etape, dernierType]);
+
+  const retour = () => setEtape({ quoi: 'repos' });
+  const modifier = (champ: keyof Saisie, valeur: string) => setSaisie((s) => ({ ...s, [champ]: valeur }));
+
+  return (
+    <div className="fiche-formulaire" role="group" aria-labelledby={ids.titre}>
+      <h4 id={ids.titre}>{traduire('menuRelation.titre')}</h4>
+      {etape.quoi === 'repos' && (
+        <div className="fiche-types" ref={typesRef}>
+          {TYPES.map((type) => {
+            const reponse = reponses.get(type);
+            const bloque = reponse?.blocked === true;
+            return (
+              <button
+                key={type}
+                type="button"
+                className="bouton fiche-type"
+                data-type={type}
+                aria-disabled={bloque || undefined}
+                title={bloque ? (reponse?.reason ?? undefined) : undefined}
+                onClick={() => choisir(type)}
+              >
+                {traduire(`lien.type.${type}`)}
+              </button>
+            );
+          })}
+        </div>
+      )}
+
+      {etape.quoi === 'question' && (
+        <div className="fiche-question" role="group" aria-label={etape.choix.prompt}>
+          <p>{etape.choix.prompt}</p>
+          {etape.choix.options.map((option, index) => (
+            <button
+              key={option.id}
+              autoFocus={index === 0}
+              type="button"
+              className="bouton"
+              onClick={() => preparer(etape.type, { key: etape.choix.key, id: option.id })}
+            >
+              {option.label}
+            </button>
+          ))}
+          <button type="button" className="fiche-lien-bouton" onClick={retour}>
+            {traduire('menuRelation.annuler')}
+          </button>
+        </div>
+      )}
+
+      {etape.quoi === 'saisie' && (
+        <form className="fiche-saisie" onSubmit={creer}>
+          <p className="fiche-saisie-titre">
+            {traduire('menuRelation.nouveauMembre', { type: traduire(`lien.type.${etape.type}`) })}
+          </p>
+          <div className="fiche-champ">
+            <label htmlFor={ids.prenom}>{traduire('menuRelation.prenom')}</label>
+            <input
+              ref={prenomRef}
+              id={ids.prenom}
+              className="champ"
+              autoComplete="off"
+              autoFocus
+              required={saisie.lifeSymbol === ''}
+              maxLength={LONGUEUR.court}
+              aria-label={traduire('menuRelation.prenomAria')}
+              value={saisie.firstName}
+              onChange={(event) => modifier('firstName', event.target.value)}
+            />
+          </div>
+          <div className="fiche-champ">
+            <label htmlFor={ids.nom}>{traduire('menuRelation.nom')}</label>
+            <input
+              id={ids.nom}
+              className="champ"
+              autoComplete="off"
+              maxLength={LONGUEUR.court}
+              aria-label={traduire('menuRelation.nomAria')}
+              value={saisie.lastName}
+              onChange={(event) => modifier('lastName', event.target.value)}
+            />
+          </div>
+          {AVEC_GENRE.includes(etape.type) && (
+            <div className="fiche-champ">
+              <label htmlFor={ids.genre}>{traduire('menuRelation.genre')}</label>
+              <select
+                id={ids.genre}
+                className="champ"
+                aria-label={traduire('menuRelation.genreAria')}
+                value={saisie.gender}
+                onChange={(event) => modifier('gender', event.target.value)}
+              >
+                {GENRES.map(([valeur, cle]) => (
+                  <option key={valeur} value={valeur}>
+                    {traduire(cle)}
+                  </option>
+                ))}
+              </select>
+            </div>
+          )}
+          {AVEC_SYMBOLE.includes(etape.type) && (
+            <div className="fiche-champ">
+              <label htmlFor={ids.symbole}>{traduire('menuRelation.symbole')}</label>
+              <select
+                id={ids.symbole}
+                className="champ"
+                aria-label={traduire('menuRelation.symboleAria')}
+                value={saisie.lifeSymbol}
+                onChange={(event) => modifier('lifeSymbol', event.target.value)}
+              >
+                {vocabulaireNotation().symbolesVie.map((s) => (
+                  <option key={s.valeur} value={s.valeur}>
+                    {traduire(s.libelle)}
+                  </option>
+                ))}
+              </select>
+            </div>
+          )}
+          <ApproxDateInput
+            id={ids.naissance}
+            label={traduire('menuRelation.naissance')}
+            ariaLabel={traduire('menuRelation.naissanceAria')}
+            value={saisie.birthDate}
+            onChange={(value) => modifier('birthDate', value)}
+          />
+          <div className="fiche-boutons">
+            <button type="submit" className="bouton bouton-primaire">
+              {traduire('menuRelation.creer')}
+            </button>
+            <button type="button" className="bouton" onClick={retour}>
+              {traduire('menuRelation.annuler')}
+            </button>
+          </div>
+        </form>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,320 @@
+// The side panel of one line of the genogram. Each field calls an editor
+// operation (which writes the union-level fields on both halves of a couple
+// line) and shows the stored value of the selected half.
+import { useMemo } from 'react';
+
+import { lectures, type DocumentLu } from '../../../engine';
+import { traduire } from '../../messages';
+import { renderEmphasis } from '../../renderEmphasis';
+import { useLanguage } from '../../useLanguage';
+import {
+  LONGUEUR,
+  MALTRAITANCES,
+  QUALITES,
+  deuxPartenaires,
+  documentLu,
+  estDemiCouple,
+  estMaltraitance,
+  estPersonne,
+  libelleQualite,
+  nomAffiche,
+  trouver,
+} from './lecture';
+import { TimelineCards } from './TimelineCards';
+import type { ChampDateCouple, LienFiche, RelationSheetProps } from './types';
+
+const STRUCTURES = [
+  'mariage',
+  'union-libre',
+  'fiancailles',
+  'separation',
+  'divorce',
+  'filiation',
+  'germain',
+  'jumeaux',
+  'jumeaux-mono',
+  'normal',
+] as const;
+const RUPTURES: readonly string[] = ['separation', 'divorce'];
+const FILIATIONS = ['biologique', 'adoption', 'placement'] as const;
+const CONSANGUINITES = ['auto', 'force', 'off'] as const;
+const SENS: readonly string[] = ['aToB', 'bToA', 'mutuelle'];
+
+function texte(value: unknown): string {
+  return typeof value === 'string' ? value : '';
+}
+
+function parmi<T extends string>(value: unknown, liste: readonly T[], defaut: T): T {
+  return liste.includes(value as T) ? (value as T) : defaut;
+}
+
+interface Lectures {
+  entete: string;
+  /** Couple lines: the kinship text under the consanguinity setting. */
+  parente: string | null;
+  /** The incest reading of the line, with its degree, or none. */
+  inceste: string | null;
+}
+
+function lire(edge: Pick<LienFiche, 'id' | 'target'>, document: DocumentLu, couple: boolean): Lectures {
+  const out: Lectures = { entete: '', parente: null, inceste: null };
+  try {
+    out.entete = lectures.describeEdge(document, edge.id).entete;
+    if (couple) {
+      const parente = lectures.unionKinship(document, edge.target);
+      out.parente = parente.related
+        ? traduire('fiche.lien.parenteReperee', { degre: parente.degree ?? '' })
+        : traduire('fiche.lien.parenteAucune');
+    } else {
+      const marque = lectures.incestMark(document, edge.id);
+      if (marque.incest) out.inceste = traduire('fiche.lien.inceste', { degre: marque.degree ?? '' });
+    }
+  } catch (error) {
+    // A line missing from the lists it came with: the sheet still edits its fields.
+    console.error('Lecture de la relation impossible :', error);
+  }
+  return out;
+}
+
+export function RelationSheet(props: RelationSheetProps) {
+  const langue = useLanguage();
+  const { edge, nodes, edges } = props;
+  const data = edge.data ?? {};
+
+  const couple = estDemiCouple(edge);
+  const seul = couple && !deuxPartenaires(edge.target, edges);
+  const source = trouver(nodes, edge.source);
+  const cible = trouver(nodes, edge.target);
+  const entrePersonnes = estPersonne(source) && estPersonne(cible);
+  const structure = parmi(data.structuralType, STRUCTURES, 'normal');
+  const filiation = structure === 'filiation';
+  const jumeaux = structure === 'jumeaux' || structure === 'jumeaux-mono';
+  const qualitesOffertes: readonly string[] = entrePersonnes ? [...QUALITES, ...MALTRAITANCES] : QUALITES;
+  const qualite = parmi(data.emotionalType, qualitesOffertes, 'normale');
+  const sens = parmi(data.direction, SENS, '');
+  const sensVisible = entrePersonnes && estMaltraitance(qualite);
+
+  const document = documentLu(nodes, edges);
+  // The texts are sentences of the interface language.
+  const lu = useMemo(() => lire(edge, document, couple), [edge.id, edge.target, document, couple, langue]);
+  let libelleTrait = '';
+  if (couple) {
+    try {
+      libelleTrait = lectures.libelleUnion(data);
+    } catch (error) {
+      console.error('Libellé du trait indisponible :', error);
+    }
+  }
+
+  const libelleDebut =
+    structure === 'union-libre'
+      ? 'fiche.lien.date.debut'
+      : structure === 'fiancailles'
+        ? 'fiche.lien.date.fiancailles'
+        : 'fiche.lien.date.mariage';
+  const dates: readonly (readonly [ChampDateCouple, string])[] = [
+    ['dateUnion', traduire(libelleDebut)],
+    ['dateSeparation', traduire('fiche.lien.date.separation')],
+    ['dateDivorce', traduire('fiche.lien.date.divorce')],
+  ];
+  const libreAncien = texte(data.eventLabel);
+  const timeline = Array.isArray(data.timeline) ? data.timeline : [];
+
+  return (
+    <aside className="fiche" role="complementary" aria-label={traduire('fiche.lien.aria')}>
+      <header className="fiche-entete">
+        <h2>{traduire('fiche.lien.titre')}</h2>
+        <button type="button" className="bouton fiche-supprimer" onClick={() => props.onDelete()}>
+          {traduire('fiche.lien.supprimer')}
+        </button>
+      </header>
+      {lu.entete !== '' && <p className="fiche-sous-titre">{lu.entete}</p>}
+
+      <div className="fiche-corps">
+        <div className="fiche-champ">
+          <label htmlFor="ei-structural">{traduire('fiche.lien.structurel')}</label>
+          <select
+            id="ei-structural"
+            className="champ"
+            value={structure}
+            onChange={(event) => props.onUpdateStructuralType(event.target.value)}
+          >
+            {STRUCTURES.map((valeur) => (
+              <option key={valeur} value={valeur} disabled={seul && RUPTURES.includes(valeur)}>
+                {traduire(`lien.structurel.${valeur}`)}
+              </option>
+            ))}
+          </select>
+          {seul && <p className="fiche-aide">{renderEmphasis(traduire('fiche.lien.ruptureDeux'))}</p>}
+          {seul && RUPTURES.includes(structure) && (
+            <p className="fiche-alerte">{renderEmphasis(traduire('fiche.lien.ruptureNonDessinee'))}</p>
+          )}
+        </div>
+
+        {filiation && (
+          <div className="fiche-champ">
+            <label htmlFor="ei-filiation">{traduire('fiche.lien.filiation')}</label>
+            <select
+              id="ei-filiation"
+              className="champ"
+              value={parmi(data.filiationKind, FILIATIONS, 'biologique')}
+              onChange={(event) => props.onUpdateFiliationKind(event.target.value)}
+            >
+              {FILIATIONS.map((valeur) => (
+                <option key={valeur} value={valeur}>
+                  {traduire(`lien.filiation.${valeur}`)}
+                </option>
+              ))}
+            </select>
+            <p className="fiche-aide">{traduire('fiche.lien.filiationAide')}</p>
+          </div>
+        )}
+
+        {couple && (
+          <div className="fiche-champ">
+            <label htmlFor="ei-consang">{traduire('fiche.lien.consanguinite')}</label>
+            <select
+              id="ei-consang"
+              className="champ"
+              value={parmi(data.consanguinity, CONSANGUINITES, 'auto')}
+              onChange={(event) => props.onUpdateConsanguinity(event.target.value)}
+            >
+              {CONSANGUINITES.map((valeur) => (
+                <option key={valeur} value={valeur}>
+                  {traduire(`lien.consanguinite.${valeur}`)}
+                </option>
+              ))}
+            </select>
+            {lu.parente !== null && <p className="fiche-aide">{lu.parente}</p>}
+          </div>
+        )}
+
+        {!jumeaux && (
+          <div className="fiche-champ">
+            <label htmlFor="ei-emotional">{traduire('fiche.lien.qualite')}</label>
+            <select
+              id="ei-emotional"
+              className="champ"
+              value={qualite}
+              onChange={(event) => props.onUpdateEmotionalType(event.target.value)}
+            >
+              {QUALITES.map((valeur) => (
+                <option key={valeur} value={valeur}>
+                  {libelleQualite(valeur)}
+                </option>
+              ))}
+              {entrePersonnes && (
+                <optgroup label={traduire('lien.maltraitance.groupe')}>
+                  {MALTRAITANCES.map((valeur) => (
+                    <option key={valeur} value={valeur}>
+                      {libelleQualite(valeur)}
+                    </option>
+                  ))}
+                </optgroup>
+              )}
+            </select>
+          </div>
+        )}
+        {!jumeaux && sensVisible && (
+          <div className="fiche-champ">
+            <label htmlFor="ei-direction">{traduire('fiche.lien.sens')}</label>
+            <select
+              id="ei-direction"
+              className="champ"
+              value={sens}
+              onChange={(event) => props.onUpdateDirection(event.target.value)}
+            >
+              <option value="">{traduire('fiche.lien.sensNonPrecise')}</option>
+              <option value="aToB">{`${nomAffiche(source)} → ${nomAffiche(cible)}`}</option>
+              <option value="bToA">{`${nomAffiche(cible)} → ${nomAffiche(source)}`}</option>
+              <option value="mutuelle">{traduire('lien.sens.reciproque')}</option>
+            </select>
+            <p className="fiche-aide">{traduire('fiche.lien.sensAide')}</p>
+          </div>
+        )}
+        {!jumeaux && lu.inceste !== null && <p className="fiche-inceste">{renderEmphasis(lu.inceste)}</p>}
+
+        {couple ? (
+          <section className="fiche-bloc" aria-labelledby="ei-dates-titre">
+            <h3 id="ei-dates-titre">{traduire('fiche.lien.dates')}</h3>
+            <div className="fiche-dates">
+              {dates.map(([champ, libelle]) => (
+                <div key={champ} className="fiche-champ">
+                  <label htmlFor={`ei-${champ}`}>{libelle}</label>
+                  <input
+                    id={`ei-${champ}`}
+                    className="champ"
+                    autoComplete="off"
+                    inputMode="numeric"
+                    placeholder="1985"
+                    maxLength={LONGUEUR.date}
+                    value={texte(data[champ])}
+                    onChange={(event) => props.onUpdateDateCouple(champ, event.target.value)}
+                  />
+                </div>
+              ))}
+            </div>
+            <p className="fiche-aide">
+              {libelleTrait !== ''
+                ? traduire('fiche.lien.surLeTrait', { libelle: libelleTrait })
+                : traduire('fiche.lien.anneeSuffit')}
+            </p>
+            {libreAncien !== '' && (
+              <div className="fiche-champ">
+                <label htmlFor="ei-eventlabel">{traduire('fiche.lien.libelleLibre')}</label>
+                <input
+                  id="ei-eventlabel"
+                  className="champ"
+                  autoComplete="off"
+                  maxLength={LONGUEUR.court}
+                  value={libreAncien}
+                  onChange={(event) => props.onUpdateEventLabel(event.target.value)}
+                />
+                <p className="fiche-aide">{traduire('fiche.lien.libelleRemplace')}</p>
+              </div>
+            )}
+          </section>
+        ) : (
+          <div className="fiche-champ">
+            <label htmlFor="ei-eventlabel">{traduire('fiche.lien.libelleTrait')}</label>
+            <input
+              id="ei-eventlabel"
+              className="champ"
+              autoComplete="off"
+              maxLength={LONGUEUR.court}
+              placeholder={traduire('fiche.lien.libelleExemple')}
+              value={libreAncien}
+              onChange={(event) => props.onUpdateEventLabel(event.target.value)}
+            />
+          </div>
+        )}
+
+        <section className="fiche-bloc">
+          <h3>
+            <label htmlFor="ei-notes">{traduire('fiche.notes')}</label>
+          </h3>
+          <textarea
+            id="ei-notes"
+            className="champ fiche-notes"
+            maxLength={LONGUEUR.note}
+            value={texte(data.clinicalNotes)}
+            onChange={(event) => props.onUpdateClinicalNotes(event.target.value)}
+          />
+        </section>
+
+        <section className="fiche-bloc" aria-labelledby="ei-chrono-titre">
+          <h3 id="ei-chrono-titre">{traduire('fiche.chronologie')}</h3>
+          <TimelineCards
+            events={timeline}
+            avecType={false}
+            onUpdate={(index, field, value) => {
+              if (field !== 'type') props.onUpdateTimelineEvent(index, field, value);
+            }}
+            onDelete={props.onDeleteTimelineEvent}
+            onAdd={props.onAddTimelineEvent}
+          />
+        </section>
+      </div>
+    </aside>
+  );
+}
