@@ -185,6 +185,30 @@ class Recherche {
     return e;
   }
 
+  // Up to `passes` passes and `budget` evaluations in all: each pass tries the
+  // current order's candidates in turn (a move that changes nothing does not
+  // count), keeps the first better one and starts the next pass from it; a
+  // pass without adoption ends the step.
+  template <typename Candidats, typename Mouvement>
+  void premiereAmelioration(Etat& e, int passes, int budget, Candidats candidats,
+                            Mouvement mouvement) {
+    int evaluations = 0;
+    for (int pass = 0; pass < passes && evaluations < budget; ++pass) {
+      bool adopte = false;
+      for (const auto& c : candidats(e.ordre)) {
+        if (evaluations >= budget) break;
+        std::optional<GenerationOrder> ordre = mouvement(e.ordre, c);
+        if (!ordre) continue;
+        ++evaluations;
+        if (adopter(e, evaluer(std::move(*ordre)))) {
+          adopte = true;
+          break;
+        }
+      }
+      if (!adopte) break;
+    }
+  }
+
   Etat approfondir(Etat e) {
     // Partners swapped around their union node, while lines still cross or
     // pass over persons.
@@ -205,41 +229,21 @@ class Recherche {
       }
     }
     // Split sibships gathered one at a time, the first better one kept.
-    int evaluations = 0;
-    for (int pass = 0; pass < kPassesRassemblement && evaluations < kRassemblements; ++pass) {
-      bool adopte = false;
-      for (const FratrieScindee& f : fratriesScindees(e.ordre, index_)) {
-        if (evaluations >= kRassemblements) break;
-        std::optional<GenerationOrder> ordre =
-            rassemblerFratrie(e.ordre, f.generation, f.cle, index_);
-        if (!ordre) continue;
-        ++evaluations;
-        if (adopter(e, evaluer(std::move(*ordre)))) {
-          adopte = true;
-          break;
-        }
-      }
-      if (!adopte) break;
-    }
+    premiereAmelioration(
+        e, kPassesRassemblement, kRassemblements,
+        [&](const GenerationOrder& ordre) { return fratriesScindees(ordre, index_); },
+        [&](const GenerationOrder& ordre, const FratrieScindee& f) {
+          return rassemblerFratrie(ordre, f.generation, f.cle, index_);
+        });
     // Neighbouring blocks swapped, the first better swap kept.
     const int budget =
         index_.nombrePersonnes() > kPersonnesGrand ? kEchangesBlocsGrand : kEchangesBlocs;
-    evaluations = 0;
-    for (int pass = 0; pass < kPassesBlocs && evaluations < budget; ++pass) {
-      bool adopte = false;
-      for (const CandidatBlocs& c : candidatsBlocs(e.ordre, index_)) {
-        if (evaluations >= budget) break;
-        std::optional<GenerationOrder> ordre =
-            echangerBlocs(e.ordre, c.generation, c.indice, index_);
-        if (!ordre) continue;
-        ++evaluations;
-        if (adopter(e, evaluer(std::move(*ordre)))) {
-          adopte = true;
-          break;
-        }
-      }
-      if (!adopte) break;
-    }
+    premiereAmelioration(
+        e, kPassesBlocs, budget,
+        [&](const GenerationOrder& ordre) { return candidatsBlocs(ordre, index_); },
+        [&](const GenerationOrder& ordre, const CandidatBlocs& c) {
+          return echangerBlocs(ordre, c.generation, c.indice, index_);
+        });
     return e;
   }
 
