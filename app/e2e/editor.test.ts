@@ -145,7 +145,8 @@ async function cliquerLien(id: string): Promise<void> {
   const boite = (await page.locator(`.react-flow__edge[data-id="${id}"] .react-flow__edge-interaction`).boundingBox())!;
   await page.mouse.click(boite.x + boite.width / 2, boite.y + boite.height / 2);
 }
-const cliquerFond = () => page.locator('.react-flow__pane').click({ position: { x: 1100, y: 40 } });
+// Top middle: clear of the nodes and of a sheet open against the right edge.
+const cliquerFond = () => page.locator('.react-flow__pane').click({ position: { x: 600, y: 20 } });
 
 describe('genogram editor', () => {
   it('opens a record from the home screen of the built application, selects on click and leads back to the list', async () => {

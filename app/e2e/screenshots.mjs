@@ -224,6 +224,27 @@ const shots = [
       await page.waitForTimeout(300);
     },
   },
+  // The quick-add toolbar around Léa, the index patient, on the family above.
+  ...['fr', 'en'].map((langue) => ({
+    name: `halo-${langue}`,
+    locale: langue === 'fr' ? 'fr-FR' : 'en-GB',
+    storage: TERMS,
+    ready: '.halo-actions',
+    prepare: async (page) => {
+      await page.locator('[data-ecran="coffre"]').waitFor();
+      await seedRecords(page, [FAMILLE_ROUX]);
+      await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+      await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+      await page.locator('input[type="checkbox"]').uncheck();
+      await page.locator('button[type="submit"]').click();
+      await page.locator('[data-dossier="patient-1765000000000-roux01"] .carte-ouvrir').click();
+      await page.locator('.react-flow__node[data-id="node-noe"] .vue-personne-nom').waitFor();
+      await page.waitForTimeout(300);
+      await page.locator('.react-flow__node[data-id="patient"] .vue-personne-symbole').click();
+      // The pointer off the toolbar, so that no button shows its hover state.
+      await page.mouse.move(5, 795);
+    },
+  })),
   { name: 'home-empty-en', locale: 'en-GB', storage: TERMS, ready: '[data-ecran="accueil"]', prepare: async (page) => {
     await page.locator('[data-ecran="coffre"]').waitFor();
     await page.locator('input[type="password"]').nth(0).fill(PASSWORD);

@@ -1,4 +1,4 @@
-import { useReactFlow } from '@xyflow/react';
+import { useReactFlow, useViewportStore } from '@xyflow/react';
 import { useMemo } from 'react';
 
 import type { CanvasEdge, CanvasNode } from './types';
@@ -25,4 +25,9 @@ export function useCanvasApi<N extends CanvasNode = CanvasNode, E extends Canvas
     }),
     [flow],
   );
+}
+
+/** The current zoom factor; the component re-renders when it changes. */
+export function useCanvasZoom(): number {
+  return useViewportStore((state) => state.transform[2]);
 }

@@ -1,5 +1,7 @@
 // The screen of one open record: the genogram on the canvas, its history
-// toolbar and linking banner, under a bar leading back to the records list.
+// toolbar and linking banner, the quick-add toolbar around the selected
+// person and the member or relation sheet, under a bar leading back to the
+// records list.
 // The record is read once; from then on every change goes through the
 // editor's controller, which the controls around the canvas reach through
 // `useEditeur`.
@@ -8,7 +10,14 @@ import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'reac
 import { SessionEditeur, type VueNoeud, type VuePersonne } from '../../engine';
 import { confirmDialog, messageDialog } from '../../platform/shell';
 import { getRecord, updateRecord } from '../../storage/recordStore';
-import { GenogramCanvas, useCanvasApi, type CanvasEdge, type CanvasNode } from '../canvas';
+import {
+  findNodeElement,
+  GenogramCanvas,
+  nodeIdOfElement,
+  useCanvasApi,
+  type CanvasEdge,
+  type CanvasNode,
+} from '../canvas';
 import { compareText, traduire } from '../messages';
 import { useLanguage } from '../useLanguage';
 import { typesLiens, typesNoeuds } from './views';
@@ -17,8 +26,10 @@ import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
 import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './controleur';
 import { exposerPourEssais } from './crochetEssai';
+import { PersonHalo } from './halo';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
-import { dansChampEditable, raccourciHistorique } from './raccourcis';
+import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
+import { MemberSheet, RelationSheet } from './sheets';
 
 export interface GenogramEditorProps {
   /** The record to open. */
@@ -118,10 +129,16 @@ function titreDossier(controleur: ControleurEditeur, personnes: readonly VueNoeu
   return `${prenom} ${nom}`.trim() || traduire('canevas.dossier.sansNom');
 }
 
-/** Ctrl/Cmd+Z, Ctrl/Cmd+Shift+Z and Ctrl/Cmd+Y outside text fields; Escape ends linking mode first. */
+/**
+ * The editor's keys. While capturing: Escape ends linking mode before
+ * anything else sees it, then the history shortcuts outside text fields.
+ * Once the key has passed everything else (the quick-add toolbar's menus and
+ * the member sheet close on Escape and mark the key as used): Escape releases
+ * the selected person, Enter or Space on a focused node acts like a click.
+ */
 function useClavier(controleur: ControleurEditeur): void {
   useEffect(() => {
-    const touche = (event: KeyboardEvent) => {
+    const enCapture = (event: KeyboardEvent) => {
       if (event.key === 'Escape' && controleur.getSnapshot().liaison) {
         event.preventDefault();
         event.stopImmediatePropagation();
@@ -134,10 +151,84 @@ function useClavier(controleur: ControleurEditeur): void {
       if (action === 'annuler') controleur.operations.historique.annuler();
       else controleur.operations.historique.retablir();
     };
-    // Capture: linking mode takes Escape before anything else in the page.
-    window.addEventListener('keydown', touche, true);
-    return () => window.removeEventListener('keydown', touche, true);
+    const apresLesAutres = (event: KeyboardEvent) => {
+      if (event.defaultPrevented) return;
+      // A space typed in a text field is a space.
+      if (event.key === ' ' && dansChampEditable(event.target)) return;
+      const etat = controleur.getSnapshot();
+      const action = canvasKeyAction(event.key, nodeIdOfElement(event.target), etat.liaison !== null, etat.personne);
+      if (action === null) return;
+      if (action.type === 'liberer') {
+        // The open sheet has its own Escape; linking mode was handled while capturing.
+        if (etat.ficheOuverte || etat.liaison || etat.personne === null) return;
+        const liberee = etat.personne;
+        // With a person selected there is no selected line or household and, the
+        // sheet being closed, releasing is what a click on the empty canvas does.
+        controleur.surClicFond();
+        findNodeElement(liberee)?.focus({ preventScroll: true });
+        return;
+      }
+      event.preventDefault();
+      const noeud = controleur.vue().nodes.find((n) => n.id === action.nodeId);
+      // The halo takes the focus when this press brings it up on another person;
+      // a flag left set would pull the focus on a later selection by the pointer.
+      if (action.type === 'selectionner' && noeud?.type === 'genogram' && etat.personne !== action.nodeId) {
+        controleur.focusClavierRef.current = true;
+      }
+      controleur.surClicNoeud(action.nodeId);
+    };
+    window.addEventListener('keydown', enCapture, true);
+    window.addEventListener('keydown', apresLesAutres);
+    return () => {
+      window.removeEventListener('keydown', enCapture, true);
+      window.removeEventListener('keydown', apresLesAutres);
+    };
   }, [controleur]);
+}
+
+// Branch folding is not wired yet: no person attaches a branch, nothing is
+// folded and no person is hidden. The branch finder plugs in here.
+const BRANCHES = {
+  taille: (_personId: string) => 0,
+  repliee: (_personId: string) => false,
+  masquee: (_personId: string) => false,
+  basculer: (_personId: string) => {},
+};
+
+/** The quick-add toolbar and the sheet of what is selected. */
+function ControlesSelection({ editeur }: { editeur: Editeur }) {
+  const { etat, personne, lien, nodes, edges, operations } = editeur;
+  const visible = personne !== null && !BRANCHES.masquee(personne.id);
+  return (
+    <>
+      {visible && (
+        <PersonHalo
+          key={personne.id}
+          node={personne}
+          nomAffiche={personne.data.metadata.identity.firstName ?? ''}
+          nodes={nodes}
+          edges={edges}
+          inspectorOpen={etat.ficheOuverte}
+          pinned={personne.data.metadata.pinned === true}
+          calqueTaille={BRANCHES.taille(personne.id)}
+          calqueReplie={BRANCHES.repliee(personne.id)}
+          onToggleCalque={() => BRANCHES.basculer(personne.id)}
+          focusClavierRef={editeur.focusClavierRef}
+          {...operations.halo}
+        />
+      )}
+      {visible && etat.ficheOuverte && (
+        <MemberSheet
+          node={personne}
+          nodes={nodes}
+          edges={edges}
+          householdLabels={editeur.householdLabels}
+          {...operations.ficheMembre}
+        />
+      )}
+      {lien !== null && <RelationSheet key={lien.id} edge={lien} nodes={nodes} edges={edges} {...operations.ficheLien} />}
+    </>
+  );
 }
 
 function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEditeur; onBackToList: () => void }) {
@@ -213,6 +304,7 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
                 onAnnuler={controleur.terminerLiaison}
               />
             )}
+            <ControlesSelection editeur={editeur} />
           </ContexteEditeur.Provider>
         </section>
       </div>

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 
-import { dansChampEditable, raccourciHistorique } from './raccourcis';
+import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 
 const touche = (key: string, mods: Partial<Record<'ctrlKey' | 'metaKey' | 'shiftKey' | 'altKey', boolean>> = {}) => ({
   key,
@@ -50,5 +50,19 @@ describe('dansChampEditable', () => {
   it('reads nothing that is not an element', () => {
     expect(dansChampEditable(null)).toBe(false);
     expect(dansChampEditable(window)).toBe(false);
+  });
+});
+
+describe('canvasKeyAction', () => {
+  it.each([
+    ['Escape with a person selected', 'Escape', null, false, 'p1', { type: 'liberer' }],
+    ['Escape while linking, nobody selected', 'Escape', null, true, null, { type: 'liberer' }],
+    ['Escape with nothing to release', 'Escape', 'p1', false, null, null],
+    ['Enter on a focused node', 'Enter', 'p2', false, 'p1', { type: 'selectionner', nodeId: 'p2' }],
+    ['Space on a focused node while linking', ' ', 'p2', true, 'p1', { type: 'designer', nodeId: 'p2' }],
+    ['Enter with no node focused', 'Enter', null, false, 'p1', null],
+    ['another key on a focused node', 'a', 'p2', false, null, null],
+  ] as const)('%s', (_, key, focused, linking, selected, attendu) => {
+    expect(canvasKeyAction(key, focused, linking, selected)).toEqual(attendu);
   });
 });

@@ -36,3 +36,27 @@ export function dansChampEditable(cible: EventTarget | null): boolean {
   if (cible instanceof HTMLInputElement) return !TYPES_SANS_SAISIE.has(cible.type);
   return cible.closest('[contenteditable=""], [contenteditable="true"], [contenteditable="plaintext-only"]') !== null;
 }
+
+/** What a key does on the canvas: release the selection, or act on the focused node like a click. */
+export type ActionCanevas =
+  | { type: 'liberer' }
+  | { type: 'designer'; nodeId: string }
+  | { type: 'selectionner'; nodeId: string };
+
+/**
+ * Escape releases while linking or while a person is selected; Enter or Space
+ * on a focused node names it as the second person while linking, and selects
+ * it otherwise.
+ */
+export function canvasKeyAction(
+  key: string,
+  focusedNodeId: string | null,
+  linking: boolean,
+  selectedNodeId: string | null,
+): ActionCanevas | null {
+  if (key === 'Escape') return linking || selectedNodeId !== null ? { type: 'liberer' } : null;
+  if ((key === 'Enter' || key === ' ') && focusedNodeId !== null) {
+    return linking ? { type: 'designer', nodeId: focusedNodeId } : { type: 'selectionner', nodeId: focusedNodeId };
+  }
+  return null;
+}

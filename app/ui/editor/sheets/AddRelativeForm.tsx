@@ -3,18 +3,12 @@
 // new person's fields.
 import { useEffect, useId, useMemo, useRef, useState, type FormEvent } from 'react';
 
-import {
-  gardes,
-  type ChampsNouvellePersonne,
-  type ChoixParent,
-  type DocumentLu,
-  type ReponseGardeParent,
-  type TypeParent,
-} from '../../../engine';
+import { type ChampsNouvellePersonne, type ChoixParent, type TypeParent } from '../../../engine';
 import { traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
 import { ApproxDateInput } from './ApproxDateInput';
-import { LONGUEUR, documentLu, metadonnees, vocabulaireNotation } from './lecture';
+import { LabeledField } from './LabeledField';
+import { documentLu, gardesParente, metadonnees, vocabulaireNotation } from './lecture';
 import type { LienFiche, MemberSheetProps, NoeudFiche, PersonneFiche } from './types';
 
 const TYPES: readonly TypeParent[] = ['pere', 'mere', 'frere', 'soeur', 'demi-frere', 'demi-soeur', 'conjoint', 'enfant'];
@@ -56,19 +50,6 @@ interface Saisie {
   lifeSymbol: string;
 }
 
-function gardesDe(personId: string, document: DocumentLu): Map<TypeParent, ReponseGardeParent> {
-  const out = new Map<TypeParent, ReponseGardeParent>();
-  for (const type of TYPES) {
-    try {
-      out.set(type, gardes.checkAddRelative(document, type, personId));
-    } catch (error) {
-      // A guard that cannot answer leaves the kind offered: the operation checks again.
-      console.error('Garde de parenté indisponible :', error);
-    }
-  }
-  return out;
-}
-
 export function AddRelativeForm({ node, nodes, edges, onAddRelation }: Props) {
   const [etape, setEtape] = useState<Etape>({ quoi: 'repos' });
   const [saisie, setSaisie] = useState<Saisie>({ firstName: '', lastName: '', gender: '', birthDate: '', lifeSymbol: '' });
@@ -80,7 +61,7 @@ export function AddRelativeForm({ node, nodes, edges, onAddRelation }: Props) {
   const langue = useLanguage();
   const document = documentLu(nodes, edges);
   // The reasons and questions are sentences of the interface language.
-  const reponses = useMemo(() => gardesDe(node.id, document), [node.id, document, langue]);
+  const reponses = useMemo(() => gardesParente(node.id, document, TYPES), [node.id, document, langue]);
 
   const preparer = (type: TypeParent, reponse?: { key: ChoixParent['key']; id: string }) => {
     setSaisie({
@@ -174,68 +155,42 @@ export function AddRelativeForm({ node, nodes, edges, onAddRelation }: Props) {
           <p className="fiche-saisie-titre">
             {traduire('menuRelation.nouveauMembre', { type: traduire(`lien.type.${etape.type}`) })}
           </p>
-          <div className="fiche-champ">
-            <label htmlFor={ids.prenom}>{traduire('menuRelation.prenom')}</label>
-            <input
-              ref={prenomRef}
-              id={ids.prenom}
-              className="champ"
-              autoComplete="off"
-              autoFocus
-              required={saisie.lifeSymbol === ''}
-              maxLength={LONGUEUR.court}
-              aria-label={traduire('menuRelation.prenomAria')}
-              value={saisie.firstName}
-              onChange={(event) => modifier('firstName', event.target.value)}
-            />
-          </div>
-          <div className="fiche-champ">
-            <label htmlFor={ids.nom}>{traduire('menuRelation.nom')}</label>
-            <input
-              id={ids.nom}
-              className="champ"
-              autoComplete="off"
-              maxLength={LONGUEUR.court}
-              aria-label={traduire('menuRelation.nomAria')}
-              value={saisie.lastName}
-              onChange={(event) => modifier('lastName', event.target.value)}
-            />
-          </div>
+          <LabeledField
+            inputRef={prenomRef}
+            id={ids.prenom}
+            label={traduire('menuRelation.prenom')}
+            ariaLabel={traduire('menuRelation.prenomAria')}
+            autoFocus
+            required={saisie.lifeSymbol === ''}
+            value={saisie.firstName}
+            onChange={(value) => modifier('firstName', value)}
+          />
+          <LabeledField
+            id={ids.nom}
+            label={traduire('menuRelation.nom')}
+            ariaLabel={traduire('menuRelation.nomAria')}
+            value={saisie.lastName}
+            onChange={(value) => modifier('lastName', value)}
+          />
           {AVEC_GENRE.includes(etape.type) && (
-            <div className="fiche-champ">
-              <label htmlFor={ids.genre}>{traduire('menuRelation.genre')}</label>
-              <select
-                id={ids.genre}
-                className="champ"
-                aria-label={traduire('menuRelation.genreAria')}
-                value={saisie.gender}
-                onChange={(event) => modifier('gender', event.target.value)}
-              >
-                {GENRES.map(([valeur, cle]) => (
-                  <option key={valeur} value={valeur}>
-                    {traduire(cle)}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <LabeledField
+              id={ids.genre}
+              label={traduire('menuRelation.genre')}
+              ariaLabel={traduire('menuRelation.genreAria')}
+              value={saisie.gender}
+              options={GENRES.map(([valeur, cle]) => ({ value: valeur, label: traduire(cle) }))}
+              onChange={(value) => modifier('gender', value)}
+            />
           )}
           {AVEC_SYMBOLE.includes(etape.type) && (
-            <div className="fiche-champ">
-              <label htmlFor={ids.symbole}>{traduire('menuRelation.symbole')}</label>
-              <select
-                id={ids.symbole}
-                className="champ"
-                aria-label={traduire('menuRelation.symboleAria')}
-                value={saisie.lifeSymbol}
-                onChange={(event) => modifier('lifeSymbol', event.target.value)}
-              >
-                {vocabulaireNotation().symbolesVie.map((s) => (
-                  <option key={s.valeur} value={s.valeur}>
-                    {traduire(s.libelle)}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <LabeledField
+              id={ids.symbole}
+              label={traduire('menuRelation.symbole')}
+              ariaLabel={traduire('menuRelation.symboleAria')}
+              value={saisie.lifeSymbol}
+              options={vocabulaireNotation().symbolesVie.map((s) => ({ value: s.valeur, label: traduire(s.libelle) }))}
+              onChange={(value) => modifier('lifeSymbol', value)}
+            />
           )}
           <ApproxDateInput
             id={ids.naissance}

@@ -6,6 +6,7 @@ import { useId, useMemo, useState, type FormEvent } from 'react';
 import { gardes, type ChoixParent, type DocumentLu } from '../../../engine';
 import { compareText, traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
+import { LabeledField } from './LabeledField';
 import { MALTRAITANCES, QUALITES, documentLu, estPersonne, libelleQualite, nomAffiche } from './lecture';
 import type { LienFiche, MemberSheetProps, NoeudFiche, PersonneFiche } from './types';
 
@@ -137,34 +138,25 @@ export function LinkExistingForm({ node, nodes, edges, onAddTransversalRelation,
   return (
     <form className="fiche-formulaire" aria-labelledby={ids.titre} onSubmit={valider}>
       <h4 id={ids.titre}>{traduire('menuTransversal.titre')}</h4>
-      <div className="fiche-champ">
-        <label htmlFor={ids.personne}>{traduire('menuTransversal.avecQui')}</label>
-        <select
-          id={ids.personne}
-          className="champ"
-          autoFocus
-          aria-label={traduire('menuTransversal.personneAria')}
-          value={autre}
-          onChange={(event) => setAutreId(event.target.value)}
-        >
-          <option value="">{traduire('menuTransversal.choisir')}</option>
-          {personnes.map((p) => (
-            <option key={p.id} value={p.id}>
-              {p.nom}
-            </option>
-          ))}
-        </select>
-      </div>
-      <div className="fiche-champ">
-        <label htmlFor={ids.nature}>{traduire('menuTransversal.nature')}</label>
-        <select id={ids.nature} className="champ" value={nature} onChange={(event) => setNature(event.target.value as Nature)}>
-          {NATURES.map(([valeur, cle]) => (
-            <option key={valeur} value={valeur}>
-              {traduire(cle)}
-            </option>
-          ))}
-        </select>
-      </div>
+      <LabeledField
+        id={ids.personne}
+        label={traduire('menuTransversal.avecQui')}
+        ariaLabel={traduire('menuTransversal.personneAria')}
+        autoFocus
+        value={autre}
+        options={[
+          { value: '', label: traduire('menuTransversal.choisir') },
+          ...personnes.map((p) => ({ value: p.id, label: p.nom })),
+        ]}
+        onChange={setAutreId}
+      />
+      <LabeledField
+        id={ids.nature}
+        label={traduire('menuTransversal.nature')}
+        value={nature}
+        options={NATURES.map(([valeur, cle]) => ({ value: valeur, label: traduire(cle) }))}
+        onChange={(value) => setNature(value as Nature)}
+      />
 
       {lecture.motif !== null && (
         <p id={ids.message} className="fiche-avertissement" role="alert">
@@ -173,22 +165,14 @@ export function LinkExistingForm({ node, nodes, edges, onAddTransversalRelation,
       )}
 
       {lecture.motif === null && lecture.unions !== null && unionMontree !== null && (
-        <div className="fiche-champ">
-          <label htmlFor={ids.union}>{lecture.unions.prompt}</label>
-          <select
-            id={ids.union}
-            className="champ"
-            aria-label={traduire('menuTransversal.unionAria')}
-            value={unionMontree}
-            onChange={(event) => setUnionChoisie({ liste: listeUnions, id: event.target.value })}
-          >
-            {lecture.unions.options.map((option) => (
-              <option key={option.id} value={option.id}>
-                {option.label}
-              </option>
-            ))}
-          </select>
-        </div>
+        <LabeledField
+          id={ids.union}
+          label={lecture.unions.prompt}
+          ariaLabel={traduire('menuTransversal.unionAria')}
+          value={unionMontree}
+          options={lecture.unions.options.map((option) => ({ value: option.id, label: option.label }))}
+          onChange={(id) => setUnionChoisie({ liste: listeUnions, id })}
+        />
       )}
       {lecture.motif === null && lecture.detache !== null && <p className="fiche-avertissement">{lecture.detache}</p>}
       {lecture.motif === null && nature === 'union' && (
@@ -196,23 +180,19 @@ export function LinkExistingForm({ node, nodes, edges, onAddTransversalRelation,
       )}
 
       {nature === 'normal' && (
-        <div className="fiche-champ">
-          <label htmlFor={ids.qualite}>{traduire('menuTransversal.qualite')}</label>
-          <select id={ids.qualite} className="champ" value={qualite} onChange={(event) => setQualite(event.target.value)}>
-            {QUALITES.map((q) => (
-              <option key={q} value={q}>
-                {libelleQualite(q)}
-              </option>
-            ))}
-            <optgroup label={traduire('lien.maltraitance.groupe')}>
-              {MALTRAITANCES.map((q) => (
-                <option key={q} value={q}>
-                  {libelleQualite(q)}
-                </option>
-              ))}
-            </optgroup>
-          </select>
-        </div>
+        <LabeledField
+          id={ids.qualite}
+          label={traduire('menuTransversal.qualite')}
+          value={qualite}
+          options={[
+            ...QUALITES.map((q) => ({ value: q, label: libelleQualite(q) })),
+            {
+              groupe: traduire('lien.maltraitance.groupe'),
+              options: MALTRAITANCES.map((q) => ({ value: q, label: libelleQualite(q) })),
+            },
+          ]}
+          onChange={setQualite}
+        />
       )}
 
       <div className="fiche-boutons">

@@ -9,6 +9,7 @@ import { useLanguage } from '../../useLanguage';
 import { jourLocal } from '../views/memo';
 import { AddRelativeForm } from './AddRelativeForm';
 import { ApproxDateInput } from './ApproxDateInput';
+import { LabeledField } from './LabeledField';
 import { LONGUEUR, PERTES_PERINATALES, estPersonne, metadonnees, vocabulaireNotation } from './lecture';
 import { LinkExistingForm } from './LinkExistingForm';
 import { SheetSection } from './SheetSection';
@@ -47,6 +48,8 @@ function useEchapFerme(onClose: () => void): void {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'Escape' || event.defaultPrevented) return;
       if (document.querySelector('[aria-modal="true"]')) return;
+      // Used here: the editor must not also release the person.
+      event.preventDefault();
       fermer.current();
     };
     window.addEventListener('keydown', onKey);
@@ -152,65 +155,43 @@ export function MemberSheet(props: MemberSheetProps) {
       </SheetSection>
 
       <div className="fiche-corps">
-        <div className="fiche-champ">
-          <label htmlFor={ids.prenom}>{traduire('fiche.membre.prenom')}</label>
-          <input
-            id={ids.prenom}
-            className="champ"
-            autoComplete="off"
-            maxLength={LONGUEUR.court}
-            value={texte(identity.firstName)}
-            onChange={(event) => identite('firstName', event.target.value)}
-          />
-        </div>
-        <div className="fiche-champ">
-          <label htmlFor={ids.nom}>{traduire('fiche.membre.nom')}</label>
-          <input
-            id={ids.nom}
-            className="champ"
-            autoComplete="off"
-            maxLength={LONGUEUR.court}
-            value={texte(identity.lastName)}
-            onChange={(event) => identite('lastName', event.target.value)}
-          />
-        </div>
-        <div className="fiche-champ">
-          <label htmlFor={ids.genre}>{traduire('fiche.membre.genre')}</label>
-          <select id={ids.genre} className="champ" value={genre} onChange={(event) => identite('gender', event.target.value)}>
-            {GENRES.map(([valeur, cle]) => (
-              <option key={valeur} value={valeur}>
-                {traduire(cle)}
-              </option>
-            ))}
-          </select>
-        </div>
-        <div className="fiche-champ">
-          <label htmlFor={ids.historique}>{traduire('fiche.membre.genreHistorique')}</label>
-          <select
-            id={ids.historique}
-            className="champ"
-            value={historique}
-            onChange={(event) => identite('genderHistory', event.target.value)}
-          >
-            {HISTORIQUES_GENRE.map(([valeur, cle]) => (
-              <option key={valeur} value={valeur}>
-                {traduire(cle)}
-              </option>
-            ))}
-          </select>
+        <LabeledField
+          id={ids.prenom}
+          label={traduire('fiche.membre.prenom')}
+          value={texte(identity.firstName)}
+          onChange={(value) => identite('firstName', value)}
+        />
+        <LabeledField
+          id={ids.nom}
+          label={traduire('fiche.membre.nom')}
+          value={texte(identity.lastName)}
+          onChange={(value) => identite('lastName', value)}
+        />
+        <LabeledField
+          id={ids.genre}
+          label={traduire('fiche.membre.genre')}
+          value={genre}
+          options={GENRES.map(([valeur, cle]) => ({ value: valeur, label: traduire(cle) }))}
+          onChange={(value) => identite('gender', value)}
+        />
+        <LabeledField
+          id={ids.historique}
+          label={traduire('fiche.membre.genreHistorique')}
+          value={historique}
+          options={HISTORIQUES_GENRE.map(([valeur, cle]) => ({ value: valeur, label: traduire(cle) }))}
+          onChange={(value) => identite('genderHistory', value)}
+        >
           {historique !== '' && <p className="fiche-aide">{traduire('fiche.membre.genreHistorique.aide')}</p>}
-        </div>
-        <div className="fiche-champ">
-          <label htmlFor={ids.symbole}>{traduire('fiche.membre.symbole')}</label>
-          <select id={ids.symbole} className="champ" value={symbole} onChange={(event) => identite('lifeSymbol', event.target.value)}>
-            {vocabulaire.symbolesVie.map((s) => (
-              <option key={s.valeur} value={s.valeur}>
-                {traduire(s.libelle)}
-              </option>
-            ))}
-          </select>
+        </LabeledField>
+        <LabeledField
+          id={ids.symbole}
+          label={traduire('fiche.membre.symbole')}
+          value={symbole}
+          options={vocabulaire.symbolesVie.map((s) => ({ value: s.valeur, label: traduire(s.libelle) }))}
+          onChange={(value) => identite('lifeSymbol', value)}
+        >
           {symbole === 'grossesse' && <p className="fiche-aide">{traduire('fiche.membre.grossesseAide')}</p>}
-        </div>
+        </LabeledField>
         <ApproxDateInput
           id={ids.naissance}
           label={traduire(avecSymbole ? 'fiche.membre.naissancePerinatale' : 'fiche.membre.naissance')}
@@ -233,25 +214,21 @@ export function MemberSheet(props: MemberSheetProps) {
           />
         )}
         {!perte && (
-          <div className="fiche-champ">
-            <label htmlFor={ids.age}>
-              {traduire(symbole === 'grossesse' ? 'fiche.membre.terme' : 'fiche.membre.ageManuel')}
-            </label>
-            <input
-              id={ids.age}
-              className="champ"
-              autoComplete="off"
-              maxLength={LONGUEUR.court}
-              value={texte(identity.manualAge)}
-              onChange={(event) => identite('manualAge', event.target.value)}
-            />
-          </div>
+          <LabeledField
+            id={ids.age}
+            label={traduire(symbole === 'grossesse' ? 'fiche.membre.terme' : 'fiche.membre.ageManuel')}
+            value={texte(identity.manualAge)}
+            onChange={(value) => identite('manualAge', value)}
+          />
         )}
         {!avecSymbole && (
-          <div className="fiche-champ">
-            <label htmlFor={ids.calcule}>{traduire('fiche.membre.ageCalcule')}</label>
-            <input id={ids.calcule} className="champ" readOnly value={ageCalcule ?? traduire('fiche.membre.ageNA')} />
-          </div>
+          <LabeledField
+            id={ids.calcule}
+            label={traduire('fiche.membre.ageCalcule')}
+            readOnly
+            value={ageCalcule ?? traduire('fiche.membre.ageNA')}
+            onChange={() => {}}
+          />
         )}
       </div>
 

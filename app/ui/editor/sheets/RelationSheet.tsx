@@ -20,6 +20,7 @@ import {
   nomAffiche,
   trouver,
 } from './lecture';
+import { LabeledField } from './LabeledField';
 import { TimelineCards } from './TimelineCards';
 import type { ChampDateCouple, LienFiche, RelationSheetProps } from './types';
 
@@ -131,106 +132,81 @@ export function RelationSheet(props: RelationSheetProps) {
       {lu.entete !== '' && <p className="fiche-sous-titre">{lu.entete}</p>}
 
       <div className="fiche-corps">
-        <div className="fiche-champ">
-          <label htmlFor="ei-structural">{traduire('fiche.lien.structurel')}</label>
-          <select
-            id="ei-structural"
-            className="champ"
-            value={structure}
-            onChange={(event) => props.onUpdateStructuralType(event.target.value)}
-          >
-            {STRUCTURES.map((valeur) => (
-              <option key={valeur} value={valeur} disabled={seul && RUPTURES.includes(valeur)}>
-                {traduire(`lien.structurel.${valeur}`)}
-              </option>
-            ))}
-          </select>
+        <LabeledField
+          id="ei-structural"
+          label={traduire('fiche.lien.structurel')}
+          value={structure}
+          options={STRUCTURES.map((valeur) => ({
+            value: valeur,
+            label: traduire(`lien.structurel.${valeur}`),
+            disabled: seul && RUPTURES.includes(valeur),
+          }))}
+          onChange={props.onUpdateStructuralType}
+        >
           {seul && <p className="fiche-aide">{renderEmphasis(traduire('fiche.lien.ruptureDeux'))}</p>}
           {seul && RUPTURES.includes(structure) && (
             <p className="fiche-alerte">{renderEmphasis(traduire('fiche.lien.ruptureNonDessinee'))}</p>
           )}
-        </div>
+        </LabeledField>
 
         {filiation && (
-          <div className="fiche-champ">
-            <label htmlFor="ei-filiation">{traduire('fiche.lien.filiation')}</label>
-            <select
-              id="ei-filiation"
-              className="champ"
-              value={parmi(data.filiationKind, FILIATIONS, 'biologique')}
-              onChange={(event) => props.onUpdateFiliationKind(event.target.value)}
-            >
-              {FILIATIONS.map((valeur) => (
-                <option key={valeur} value={valeur}>
-                  {traduire(`lien.filiation.${valeur}`)}
-                </option>
-              ))}
-            </select>
+          <LabeledField
+            id="ei-filiation"
+            label={traduire('fiche.lien.filiation')}
+            value={parmi(data.filiationKind, FILIATIONS, 'biologique')}
+            options={FILIATIONS.map((valeur) => ({ value: valeur, label: traduire(`lien.filiation.${valeur}`) }))}
+            onChange={props.onUpdateFiliationKind}
+          >
             <p className="fiche-aide">{traduire('fiche.lien.filiationAide')}</p>
-          </div>
+          </LabeledField>
         )}
 
         {couple && (
-          <div className="fiche-champ">
-            <label htmlFor="ei-consang">{traduire('fiche.lien.consanguinite')}</label>
-            <select
-              id="ei-consang"
-              className="champ"
-              value={parmi(data.consanguinity, CONSANGUINITES, 'auto')}
-              onChange={(event) => props.onUpdateConsanguinity(event.target.value)}
-            >
-              {CONSANGUINITES.map((valeur) => (
-                <option key={valeur} value={valeur}>
-                  {traduire(`lien.consanguinite.${valeur}`)}
-                </option>
-              ))}
-            </select>
+          <LabeledField
+            id="ei-consang"
+            label={traduire('fiche.lien.consanguinite')}
+            value={parmi(data.consanguinity, CONSANGUINITES, 'auto')}
+            options={CONSANGUINITES.map((valeur) => ({ value: valeur, label: traduire(`lien.consanguinite.${valeur}`) }))}
+            onChange={props.onUpdateConsanguinity}
+          >
             {lu.parente !== null && <p className="fiche-aide">{lu.parente}</p>}
-          </div>
+          </LabeledField>
         )}
 
         {!jumeaux && (
-          <div className="fiche-champ">
-            <label htmlFor="ei-emotional">{traduire('fiche.lien.qualite')}</label>
-            <select
-              id="ei-emotional"
-              className="champ"
-              value={qualite}
-              onChange={(event) => props.onUpdateEmotionalType(event.target.value)}
-            >
-              {QUALITES.map((valeur) => (
-                <option key={valeur} value={valeur}>
-                  {libelleQualite(valeur)}
-                </option>
-              ))}
-              {entrePersonnes && (
-                <optgroup label={traduire('lien.maltraitance.groupe')}>
-                  {MALTRAITANCES.map((valeur) => (
-                    <option key={valeur} value={valeur}>
-                      {libelleQualite(valeur)}
-                    </option>
-                  ))}
-                </optgroup>
-              )}
-            </select>
-          </div>
+          <LabeledField
+            id="ei-emotional"
+            label={traduire('fiche.lien.qualite')}
+            value={qualite}
+            options={[
+              ...QUALITES.map((valeur) => ({ value: valeur, label: libelleQualite(valeur) })),
+              ...(entrePersonnes
+                ? [
+                    {
+                      groupe: traduire('lien.maltraitance.groupe'),
+                      options: MALTRAITANCES.map((valeur) => ({ value: valeur, label: libelleQualite(valeur) })),
+                    },
+                  ]
+                : []),
+            ]}
+            onChange={props.onUpdateEmotionalType}
+          />
         )}
         {!jumeaux && sensVisible && (
-          <div className="fiche-champ">
-            <label htmlFor="ei-direction">{traduire('fiche.lien.sens')}</label>
-            <select
-              id="ei-direction"
-              className="champ"
-              value={sens}
-              onChange={(event) => props.onUpdateDirection(event.target.value)}
-            >
-              <option value="">{traduire('fiche.lien.sensNonPrecise')}</option>
-              <option value="aToB">{`${nomAffiche(source)} → ${nomAffiche(cible)}`}</option>
-              <option value="bToA">{`${nomAffiche(cible)} → ${nomAffiche(source)}`}</option>
-              <option value="mutuelle">{traduire('lien.sens.reciproque')}</option>
-            </select>
+          <LabeledField
+            id="ei-direction"
+            label={traduire('fiche.lien.sens')}
+            value={sens}
+            options={[
+              { value: '', label: traduire('fiche.lien.sensNonPrecise') },
+              { value: 'aToB', label: `${nomAffiche(source)} → ${nomAffiche(cible)}` },
+              { value: 'bToA', label: `${nomAffiche(cible)} → ${nomAffiche(source)}` },
+              { value: 'mutuelle', label: traduire('lien.sens.reciproque') },
+            ]}
+            onChange={props.onUpdateDirection}
+          >
             <p className="fiche-aide">{traduire('fiche.lien.sensAide')}</p>
-          </div>
+          </LabeledField>
         )}
         {!jumeaux && lu.inceste !== null && <p className="fiche-inceste">{renderEmphasis(lu.inceste)}</p>}
 
@@ -239,19 +215,16 @@ export function RelationSheet(props: RelationSheetProps) {
             <h3 id="ei-dates-titre">{traduire('fiche.lien.dates')}</h3>
             <div className="fiche-dates">
               {dates.map(([champ, libelle]) => (
-                <div key={champ} className="fiche-champ">
-                  <label htmlFor={`ei-${champ}`}>{libelle}</label>
-                  <input
-                    id={`ei-${champ}`}
-                    className="champ"
-                    autoComplete="off"
-                    inputMode="numeric"
-                    placeholder="1985"
-                    maxLength={LONGUEUR.date}
-                    value={texte(data[champ])}
-                    onChange={(event) => props.onUpdateDateCouple(champ, event.target.value)}
-                  />
-                </div>
+                <LabeledField
+                  key={champ}
+                  id={`ei-${champ}`}
+                  label={libelle}
+                  inputMode="numeric"
+                  placeholder="1985"
+                  maxLength={LONGUEUR.date}
+                  value={texte(data[champ])}
+                  onChange={(value) => props.onUpdateDateCouple(champ, value)}
+                />
               ))}
             </div>
             <p className="fiche-aide">
@@ -260,33 +233,24 @@ export function RelationSheet(props: RelationSheetProps) {
                 : traduire('fiche.lien.anneeSuffit')}
             </p>
             {libreAncien !== '' && (
-              <div className="fiche-champ">
-                <label htmlFor="ei-eventlabel">{traduire('fiche.lien.libelleLibre')}</label>
-                <input
-                  id="ei-eventlabel"
-                  className="champ"
-                  autoComplete="off"
-                  maxLength={LONGUEUR.court}
-                  value={libreAncien}
-                  onChange={(event) => props.onUpdateEventLabel(event.target.value)}
-                />
+              <LabeledField
+                id="ei-eventlabel"
+                label={traduire('fiche.lien.libelleLibre')}
+                value={libreAncien}
+                onChange={props.onUpdateEventLabel}
+              >
                 <p className="fiche-aide">{traduire('fiche.lien.libelleRemplace')}</p>
-              </div>
+              </LabeledField>
             )}
           </section>
         ) : (
-          <div className="fiche-champ">
-            <label htmlFor="ei-eventlabel">{traduire('fiche.lien.libelleTrait')}</label>
-            <input
-              id="ei-eventlabel"
-              className="champ"
-              autoComplete="off"
-              maxLength={LONGUEUR.court}
-              placeholder={traduire('fiche.lien.libelleExemple')}
-              value={libreAncien}
-              onChange={(event) => props.onUpdateEventLabel(event.target.value)}
-            />
-          </div>
+          <LabeledField
+            id="ei-eventlabel"
+            label={traduire('fiche.lien.libelleTrait')}
+            placeholder={traduire('fiche.lien.libelleExemple')}
+            value={libreAncien}
+            onChange={props.onUpdateEventLabel}
+          />
         )}
 
         <section className="fiche-bloc">

@@ -1,6 +1,13 @@
 // How the sheets read the document they are given: which node is a person,
 // what a line is, display names, and the lighter document the guards are asked on.
-import { lectures, type DocumentLu, type VocabulaireNotation } from '../../../engine';
+import {
+  gardes,
+  lectures,
+  type DocumentLu,
+  type ReponseGardeParent,
+  type TypeParent,
+  type VocabulaireNotation,
+} from '../../../engine';
 import { traduire } from '../../messages';
 import type { LienFiche, MetadonneesFiche, NoeudFiche, PersonneFiche } from './types';
 
@@ -109,3 +116,21 @@ export function vocabulaireNotation(): VocabulaireNotation {
 }
 
 export const PERTES_PERINATALES: readonly string[] = ['fausse-couche', 'ivg', 'mort-ne'];
+
+/** What the guard answers for each relative kind of the person. */
+export function gardesParente(
+  personId: string,
+  document: DocumentLu,
+  types: readonly TypeParent[],
+): Map<TypeParent, ReponseGardeParent> {
+  const out = new Map<TypeParent, ReponseGardeParent>();
+  for (const type of types) {
+    try {
+      out.set(type, gardes.checkAddRelative(document, type, personId));
+    } catch (error) {
+      // A guard that cannot answer leaves the kind offered: the operation checks again.
+      console.error('Garde de parenté indisponible :', error);
+    }
+  }
+  return out;
+}

@@ -24,14 +24,12 @@ export interface MetadonneesFiche {
     isDeceased?: boolean;
     lifeSymbol?: string;
     clinical?: readonly string[];
-    [champ: string]: unknown;
   };
   isPatient?: boolean;
   pinned?: boolean;
   household?: string;
   clinicalNotes?: string;
   timeline?: readonly Partial<PersonEvent>[];
-  [champ: string]: unknown;
 }
 
 export interface PersonneFiche extends NoeudFiche {

@@ -1,0 +1,555 @@
+// The controls around the selected person on the canvas: "+" pills that add
+// a relative in one gesture (parents and siblings above, partner on the left,
+// child below), the actions bar above the person, and the link pill on the
+// right whose menu starts linking mode. Nothing here changes the document:
+// every action calls an operation of the editor.
+import {
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ToucheReact,
+  type ReactNode,
+  type Ref,
+  type SyntheticEvent,
+} from 'react';
+
+import { dessin, type PersonMetadata, type TypeParent, type VueLien, type VueNoeud, type VuePersonne } from '../../../engine';
+import { NO_DRAG_CLASS, NodeToolbarAnchor, useCanvasZoom, type CanvasSide } from '../../canvas';
+import { traduire } from '../../messages';
+import { useLanguage } from '../../useLanguage';
+import type { DemandeLien, OperationsHalo } from '../operations';
+import { documentLu, gardesParente, libelleQualite, MALTRAITANCES, QUALITES } from '../sheets/lecture';
+import { jourLocal } from '../views/memo';
+import { IconeCadenas, IconeCalques, IconeCorbeille, IconeCrayon, IconeLien, IconeListe, IconeNeutre } from './icones';
+import {
+  champsNouvellePersonne,
+  ETAT_REPOS,
+  FRATRIE,
+  genreSuivant,
+  ouvert,
+  PARENTS,
+  partiesVisibles,
+  TYPES_HALO,
+  type EtatHalo,
+} from './regles';
+
+// Distances from the person's box, in screen pixels.
+const ECART_PILULE = 14;
+const ECART_ACTIONS = 52;
+// A date label on two lines stands this many canvas units higher.
+const HAUSSE_DATES_EMPILEES = 12;
+
+export interface PersonHaloProps extends Omit<OperationsHalo, 'onDeletePerson'> {
+  /** The selected person. */
+  node: VuePersonne;
+  /** Its first name as displayed. */
+  nomAffiche: string;
+  /** The displayed nodes and the document's edges. */
+  nodes: readonly VueNoeud[];
+  edges: readonly VueLien[];
+  inspectorOpen: boolean;
+  pinned: boolean;
+  /** Persons in the branch this person attaches (0 when none), and whether it is folded. */
+  calqueTaille: number;
+  calqueReplie: boolean;
+  /** Set when the person was chosen from the keyboard; read and cleared here. */
+  focusClavierRef: { current: boolean };
+  onToggleCalque(): void;
+  onDeletePerson(): unknown;
+}
+
+// Presses inside the halo are its own: neither a click on the pane or a
+// node, nor the start of a pan or a drag.
+const arreter = (event: SyntheticEvent) => event.stopPropagation();
+const ARRET = {
+  onClick: arreter,
+  onDoubleClick: arreter,
+  onMouseDown: arreter,
+  onPointerDown: arreter,
+  onContextMenu: arreter,
+};
+const CLASSE_ANCRE = `halo-ancre ${NO_DRAG_CLASS} nopan nowheel`;
+
+function Ancre({ node, side, offset, children }: { node: string; side: CanvasSide; offset: number; children: ReactNode }) {
+  return (
+    <NodeToolbarAnchor nodeId={node} side={side} offset={offset} visible className={CLASSE_ANCRE} {...ARRET}>
+      {children}
+    </NodeToolbarAnchor>
+  );
+}
+
+// Room kept between an open menu and the edge of the canvas, in pixels.
+const MARGE_MENU = 8;
+const HAUTEUR_MENU_MIN = 120;
+
+/**
+ * Brings an entry into view by scrolling the menu alone: the canvas around
+ * it must never scroll, or the drawing would shift under the pointer.
+ */
+function montrer(menu: HTMLElement, entree: HTMLElement): void {
+  entree.focus({ preventScroll: true });
+  if (entree.offsetTop < menu.scrollTop) menu.scrollTop = entree.offsetTop;
+  else if (entree.offsetTop + entree.offsetHeight > menu.scrollTop + menu.clientHeight) {
+    menu.scrollTop = entree.offsetTop + entree.offsetHeight - menu.clientHeight;
+  }
+}
+
+/**
+ * A menu attached to a pill. It is no taller than the canvas leaves room
+ * for (it scrolls beyond that); Up and Down move between its entries, and
+ * the first entry takes the focus when it opens.
+ */
+function Menu({
+  place,
+  label,
+  visite,
+  children,
+}: {
+  place: 'dessous' | 'dessus' | 'droite';
+  label: string;
+  visite?: string;
+  children: ReactNode;
+}) {
+  const ref = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const menu = ref.current;
+    if (!menu) return;
+    const cadre = menu.closest('.react-flow')?.getBoundingClientRect();
+    const ici = menu.getBoundingClientRect();
+    if (cadre) {
+      const libre = place === 'dessus' ? ici.bottom - cadre.top : cadre.bottom - ici.top;
+      menu.style.maxHeight = `${Math.max(HAUTEUR_MENU_MIN, libre - MARGE_MENU)}px`;
+    }
+    const premiere = menu.querySelector<HTMLElement>('[role="menuitem"]');
+    if (premiere) montrer(menu, premiere);
+  }, [place]);
+  const fleches = (event: ToucheReact) => {
+    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
+    const menu = ref.current;
+    const entrees = [...(menu?.querySelectorAll<HTMLElement>('[role="menuitem"]') ?? [])];
+    if (!menu || entrees.length === 0) return;
+    event.preventDefault();
+    const ici = entrees.indexOf(document.activeElement as HTMLElement);
+    const pas = event.key === 'ArrowDown' ? 1 : -1;
+    montrer(menu, entrees[(ici + pas + entrees.length) % entrees.length]!);
+  };
+  return (
+    <div ref={ref} role="menu" aria-label={label} className={`halo-menu ${place}`} data-visite={visite} onKeyDown={fleches}>
+      {children}
+    </div>
+  );
+}
+
+function Groupe({ titre, question, children }: { titre: string; question?: boolean; children: ReactNode }) {
+  return (
+    <div role="group" aria-label={titre} className="halo-menu-groupe">
+      <div className={question ? 'halo-menu-titre question' : 'halo-menu-titre'} aria-hidden="true">
+        {titre}
+      </div>
+      {children}
+    </div>
+  );
+}
+
+function Entree({
+  onChoisir,
+  bloque,
+  children,
+  className,
+}: {
+  onChoisir: () => void;
+  /** The reason it cannot be chosen, shown as its tooltip and read as its description. */
+  bloque?: string | null;
+  children: ReactNode;
+  className?: string;
+}) {
+  const refuse = typeof bloque === 'string';
+  return (
+    <button
+      type="button"
+      role="menuitem"
+      className={className ?? 'halo-menu-entree'}
+      aria-disabled={refuse || undefined}
+      title={refuse ? bloque : undefined}
+      onClick={() => {
+        if (!refuse) onChoisir();
+      }}
+    >
+      {children}
+    </button>
+  );
+}
+
+function Pilule({
+  texte,
+  icone,
+  bloque,
+  ouverte,
+  visite,
+  boutonRef,
+  onPresser,
+}: {
+  texte: string;
+  icone?: ReactNode;
+  bloque?: string | null;
+  /** The pill's menu is open (absent for a pill without menu). */
+  ouverte?: boolean;
+  visite?: string;
+  boutonRef?: Ref<HTMLButtonElement>;
+  onPresser: () => void;
+}) {
+  const refuse = typeof bloque === 'string';
+  return (
+    <button
+      ref={boutonRef}
+      type="button"
+      className="halo-pilule"
+      data-visite={visite}
+      aria-disabled={refuse || undefined}
+      aria-haspopup={ouverte === undefined ? undefined : 'menu'}
+      aria-expanded={ouverte}
+      title={refuse ? bloque : undefined}
+      onClick={() => {
+        if (!refuse) onPresser();
+      }}
+    >
+      {icone ?? (
+        <span className="halo-plus" aria-hidden="true">
+          +
+        </span>
+      )}
+      <span>{texte}</span>
+    </button>
+  );
+}
+
+function motDuGenre(genre: string): string {
+  if (genre === 'homme') return traduire('halo.genre.homme');
+  if (genre === 'femme') return traduire('halo.genre.femme');
+  if (genre === 'non-binaire') return traduire('halo.genre.nonBinaire');
+  return traduire('halo.genre.indetermine');
+}
+
+function MarqueGenre({ genre }: { genre: string }) {
+  if (genre === 'homme') return <span aria-hidden="true">H</span>;
+  if (genre === 'femme') return <span aria-hidden="true">F</span>;
+  // No letter of its own: a neutral sign rather than the "?" of an unknown gender.
+  if (genre === 'non-binaire') return <IconeNeutre />;
+  return <span aria-hidden="true">?</span>;
+}
+
+/** The birth and death labels stand on two lines above the symbol. */
+function datesEmpilees(id: string, metadata: PersonMetadata, jour: string): boolean {
+  try {
+    return dessin.annotationsPersonne({ id, type: 'genogram', position: { x: 0, y: 0 }, data: { metadata } }, jour).annees
+      .empile;
+  } catch (error) {
+    console.error('Annotations de la personne indisponibles :', error);
+    return false;
+  }
+}
+
+export function PersonHalo(props: PersonHaloProps) {
+  const { node, nodes, edges, inspectorOpen, pinned, calqueTaille, calqueReplie, focusClavierRef } = props;
+  const langue = useLanguage();
+  const zoom = useCanvasZoom();
+  const [etat, setEtat] = useState<EtatHalo>(ETAT_REPOS);
+  const etatRef = useRef(etat);
+  etatRef.current = etat;
+  const premierBouton = useRef<HTMLButtonElement>(null);
+  const pilules = {
+    haut: useRef<HTMLButtonElement>(null),
+    lien: useRef<HTMLButtonElement>(null),
+    bas: useRef<HTMLButtonElement>(null),
+  };
+
+  const metadata = node.data.metadata;
+  const identite = metadata.identity;
+  // The reasons and questions are sentences of the interface language.
+  const lu = documentLu(nodes, edges);
+  const reponses = useMemo(() => gardesParente(node.id, lu, TYPES_HALO), [node.id, lu, langue]);
+  const bloque = (kind: TypeParent) => {
+    const reponse = reponses.get(kind);
+    return reponse?.blocked ? (reponse.reason ?? '') : null;
+  };
+  const lienPossible = nodes.filter((n) => n.type === 'genogram').length >= 2;
+  const parties = partiesVisibles(etat, inspectorOpen, lienPossible);
+  const jour = jourLocal(new Date());
+  const empile = useMemo(() => datesEmpilees(node.id, metadata, jour), [node.id, metadata, jour]);
+  const hausse = empile ? HAUSSE_DATES_EMPILEES * zoom : 0;
+
+  // Escape closes an open menu or question first, and goes no further. The
+  // editor's linking mode listens on the window while capturing, so it has
+  // the key before this listener on the document.
+  useEffect(() => {
+    const touche = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.defaultPrevented || !ouvert(etatRef.current)) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      const { menu, maltraitance, choix } = etatRef.current;
+      const retour = menu === 'lien' || maltraitance !== null ? pilules.lien : choix?.kind === 'enfant' ? pilules.bas : pilules.haut;
+      setEtat(ETAT_REPOS);
+      // The pill that opened it takes the focus back.
+      requestAnimationFrame(() => retour.current?.focus({ preventScroll: true }));
+    };
+    document.addEventListener('keydown', touche, true);
+    return () => document.removeEventListener('keydown', touche, true);
+  }, []);
+
+  // Arriving from the keyboard, the focus moves to the halo.
+  useEffect(() => {
+    if (!focusClavierRef.current) return;
+    focusClavierRef.current = false;
+    let essais = 0;
+    let image = 0;
+    const focaliser = () => {
+      if (premierBouton.current) premierBouton.current.focus({ preventScroll: true });
+      else if (essais++ < 5) image = requestAnimationFrame(focaliser);
+    };
+    focaliser();
+    return () => cancelAnimationFrame(image);
+  }, [node.id, focusClavierRef]);
+
+  const ajouter = (kind: TypeParent, reponse?: { key: 'sharedParentId' | 'unionId'; id: string }) => {
+    props.onQuickAdd(kind, champsNouvellePersonne(kind, identite.lastName ?? '', reponse));
+    setEtat(ETAT_REPOS);
+  };
+  const demander = (kind: TypeParent) => {
+    const reponse = reponses.get(kind);
+    if (reponse?.blocked) return;
+    if (reponse?.choices) setEtat({ menu: null, choix: { kind, choix: reponse.choices }, maltraitance: null });
+    else ajouter(kind);
+  };
+  const relier = (demande: DemandeLien) => {
+    setEtat(ETAT_REPOS);
+    props.onStartLink(demande);
+  };
+
+  const question = etat.choix && (
+    <Menu place={etat.choix.kind === 'enfant' ? 'dessus' : 'dessous'} label={etat.choix.choix.prompt}>
+      <div className="halo-menu-titre question" aria-hidden="true">
+        {etat.choix.choix.prompt}
+      </div>
+      {etat.choix.choix.options.map((option) => (
+        <Entree key={option.id} onChoisir={() => ajouter(etat.choix!.kind, { key: etat.choix!.choix.key, id: option.id })}>
+          {option.label}
+        </Entree>
+      ))}
+      <Entree className="halo-menu-petit" onChoisir={() => setEtat(ETAT_REPOS)}>
+        {traduire('halo.annuler')}
+      </Entree>
+    </Menu>
+  );
+
+  const nom = props.nomAffiche.trim() === '' ? traduire('halo.cettePersonne') : props.nomAffiche;
+  const menuLien =
+    etat.maltraitance !== null ? (
+      <Menu place="droite" label={traduire('halo.lien')} visite="menu-lien">
+        <Groupe question titre={traduire('halo.role', { maltraitance: libelleQualite(etat.maltraitance), nom })}>
+          {(
+            [
+              ['aToB', 'lien.sens.auteur'],
+              ['bToA', 'lien.sens.victime'],
+              ['mutuelle', 'lien.sens.reciproque'],
+            ] as const
+          ).map(([direction, cle]) => (
+            <Entree
+              key={direction}
+              onChoisir={() =>
+                relier({ value: etat.maltraitance!, label: libelleQualite(etat.maltraitance!), direction })
+              }
+            >
+              {traduire(cle)}
+            </Entree>
+          ))}
+        </Groupe>
+        <Entree className="halo-menu-petit" onChoisir={() => setEtat({ ...ETAT_REPOS, menu: 'lien' })}>
+          {traduire('lien.sens.retour')}
+        </Entree>
+      </Menu>
+    ) : (
+      <Menu place="droite" label={traduire('halo.lien')} visite="menu-lien">
+        <Groupe titre={traduire('lien.choix.union')}>
+          <Entree onChoisir={() => relier({ kind: 'union', label: traduire('lien.union.enCours') })}>
+            {traduire('lien.union.miseEnCouple')}
+          </Entree>
+        </Groupe>
+        <hr className="halo-menu-separateur" />
+        <Groupe titre={traduire('fiche.lien.qualite')}>
+          {QUALITES.map((qualite) => (
+            <Entree key={qualite} onChoisir={() => relier({ value: qualite, label: libelleQualite(qualite) })}>
+              {libelleQualite(qualite)}
+            </Entree>
+          ))}
+        </Groupe>
+        <hr className="halo-menu-separateur" />
+        <Groupe titre={traduire('lien.maltraitance.groupe')}>
+          {MALTRAITANCES.map((qualite) => (
+            <Entree key={qualite} onChoisir={() => setEtat({ menu: 'lien', choix: null, maltraitance: qualite })}>
+              {libelleQualite(qualite)}
+            </Entree>
+          ))}
+        </Groupe>
+      </Menu>
+    );
+
+  const genre = identite.gender ?? '';
+  const motGenre = motDuGenre(genre);
+  const n = calqueTaille;
+
+  return (
+    <>
+      {parties.haut && (
+        <Ancre node={node.id} side="top" offset={ECART_PILULE + hausse}>
+          <div className="halo-partie">
+            <Pilule
+              boutonRef={(bouton) => {
+                pilules.haut.current = bouton;
+                premierBouton.current = bouton;
+              }}
+              texte={traduire('halo.parentsFratrie')}
+              ouverte={etat.menu === 'top'}
+              onPresser={() => setEtat(etat.menu === 'top' ? ETAT_REPOS : { ...ETAT_REPOS, menu: 'top' })}
+            />
+            {etat.menu === 'top' && (
+              <Menu place="dessous" label={traduire('halo.parentsFratrie')}>
+                <Groupe titre={traduire('halo.parents')}>
+                  {PARENTS.map((kind) => (
+                    <Entree key={kind} bloque={bloque(kind)} onChoisir={() => demander(kind)}>
+                      {traduire(`lien.type.${kind}`)}
+                    </Entree>
+                  ))}
+                </Groupe>
+                <hr className="halo-menu-separateur" />
+                <Groupe titre={traduire('halo.fratrie')}>
+                  {FRATRIE.map((kind) => (
+                    <Entree key={kind} bloque={bloque(kind)} onChoisir={() => demander(kind)}>
+                      {traduire(`lien.type.${kind}`)}
+                    </Entree>
+                  ))}
+                </Groupe>
+              </Menu>
+            )}
+            {etat.choix && etat.choix.kind !== 'enfant' && question}
+          </div>
+        </Ancre>
+      )}
+
+      {parties.conjoint && (
+        <Ancre node={node.id} side="left" offset={ECART_PILULE}>
+          <Pilule
+            texte={traduire('lien.type.conjoint')}
+            visite="halo-conjoint"
+            bloque={bloque('conjoint')}
+            onPresser={() => demander('conjoint')}
+          />
+        </Ancre>
+      )}
+
+      {parties.actions && (
+        <Ancre node={node.id} side="top" offset={ECART_ACTIONS + hausse}>
+          <div role="toolbar" aria-label={traduire('halo.actionsAria')} className="halo-actions">
+            <button
+              type="button"
+              className="halo-action"
+              title={traduire('halo.renommer')}
+              aria-label={traduire('halo.renommerAria')}
+              onClick={props.onRename}
+            >
+              <IconeCrayon />
+            </button>
+            <button
+              type="button"
+              className="halo-action halo-genre"
+              title={traduire('halo.genreTitre', { genre: motGenre })}
+              aria-label={traduire('halo.genreAria', { genre: motGenre })}
+              onClick={() => props.onCycleGender(genreSuivant(genre))}
+            >
+              <MarqueGenre genre={genre} />
+            </button>
+            <button
+              type="button"
+              className="halo-action"
+              aria-pressed={pinned}
+              title={traduire(pinned ? 'halo.fixee.titre' : 'halo.fixer.titre')}
+              aria-label={traduire(pinned ? 'halo.fixee.aria' : 'halo.fixer.aria')}
+              onClick={props.onTogglePin}
+            >
+              <IconeCadenas ferme={pinned} />
+            </button>
+            {calqueTaille > 0 && (
+              <button
+                type="button"
+                className="halo-action"
+                aria-pressed={calqueReplie}
+                title={traduire(calqueReplie ? 'halo.calque.deplier.titre' : 'halo.calque.replier.titre', { n })}
+                aria-label={traduire(calqueReplie ? 'halo.calque.repliee.aria' : 'halo.calque.replier.aria')}
+                onClick={props.onToggleCalque}
+              >
+                <IconeCalques />
+              </button>
+            )}
+            <span className="halo-separateur" aria-hidden="true" />
+            <button
+              type="button"
+              className="halo-action halo-fiche"
+              data-visite="halo-fiche"
+              title={traduire('halo.fiche.aide')}
+              onClick={props.onOpenInspector}
+            >
+              <IconeListe />
+              <span>{traduire('halo.fiche')}</span>
+            </button>
+            <span className="halo-separateur" aria-hidden="true" />
+            <button
+              type="button"
+              className="halo-action halo-supprimer"
+              title={traduire('halo.supprimer.titre')}
+              aria-label={traduire('halo.supprimer.aria')}
+              onClick={() => void props.onDeletePerson()}
+            >
+              <IconeCorbeille />
+            </button>
+          </div>
+        </Ancre>
+      )}
+
+      {parties.lien && (
+        <Ancre node={node.id} side="right" offset={ECART_PILULE}>
+          <div className="halo-partie">
+            <Pilule
+              boutonRef={pilules.lien}
+              texte={traduire('halo.lien')}
+              icone={<IconeLien />}
+              visite="halo-lien"
+              ouverte={etat.menu === 'lien' || etat.maltraitance !== null}
+              onPresser={() =>
+                setEtat(etat.menu === 'lien' || etat.maltraitance !== null ? ETAT_REPOS : { ...ETAT_REPOS, menu: 'lien' })
+              }
+            />
+            {(etat.menu === 'lien' || etat.maltraitance !== null) && menuLien}
+          </div>
+        </Ancre>
+      )}
+
+      {parties.enfant && (
+        <Ancre node={node.id} side="bottom" offset={ECART_PILULE}>
+          <div className="halo-partie">
+            <Pilule
+              boutonRef={(bouton) => {
+                pilules.bas.current = bouton;
+                if (!parties.haut) premierBouton.current = bouton;
+              }}
+              texte={traduire('lien.type.enfant')}
+              bloque={bloque('enfant')}
+              onPresser={() => demander('enfant')}
+            />
+            {etat.choix?.kind === 'enfant' && question}
+          </div>
+        </Ancre>
+      )}
+    </>
+  );
+}
