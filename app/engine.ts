@@ -638,3 +638,79 @@ export const lectures = {
   /** Life symbols, clinical conditions and event categories, in menu order, with their catalogue keys. */
   vocabulaireNotation: () => appeler<VocabulaireNotation>('vocabulaireNotation'),
 };
+
+// ---- Layers: branches that hold to the genogram through one person ---------
+// Folding a branch hides its members from the canvas and from print; the
+// document and its layout are not touched.
+
+/** A family that holds to the rest of the genogram only through `attacheId`. */
+export interface Branche {
+  /** Stays visible when the branch is folded. */
+  attacheId: string;
+  /** That person's first and last names, or the catalogue's "no name". */
+  nom: string;
+  /** Persons and union nodes cut off from the index patient without `attacheId`. */
+  membres: string[];
+  /** Persons among `membres`, 2 or more. */
+  nbPersonnes: number;
+  /** Branches nested inside this one. */
+  enfants: Branche[];
+}
+
+interface NoeudLu {
+  id?: unknown;
+  type?: unknown;
+  data?: { metadata?: { isPatient?: unknown; identity?: { firstName?: unknown; lastName?: unknown } } };
+}
+
+/**
+ * Only what the branches read crosses the seam: node ids, types, names and
+ * the patient flag, and the two ends of each line. A large genogram's notes,
+ * events and canvas fields would otherwise be written and read again as text
+ * on every change, for a search that takes far less than that.
+ */
+function structureBranches(nodes: readonly unknown[], edges: readonly unknown[]) {
+  return {
+    nodes: nodes.map((value) => {
+      const node = (value ?? {}) as NoeudLu;
+      const metadata = node.data?.metadata;
+      const identity = metadata?.identity;
+      return {
+        id: node.id,
+        type: node.type,
+        data: { metadata: { identity: { firstName: identity?.firstName, lastName: identity?.lastName }, isPatient: metadata?.isPatient } },
+      };
+    }),
+    edges: edges.map((value) => {
+      const edge = (value ?? {}) as { source?: unknown; target?: unknown };
+      return { source: edge.source, target: edge.target };
+    }),
+  };
+}
+
+export const calques = {
+  /** The branch tree, read from `patientId` (from the document's own index patient when null). */
+  trouverBranches(nodes: readonly unknown[], edges: readonly unknown[], patientId: string | null): Branche[] {
+    return appeler<Branche[]>('trouverBranches', structureBranches(nodes, edges), patientId);
+  },
+  /** Every node to hide for the folded branches, at any depth. */
+  masques(arbre: readonly Branche[], replies: ReadonlySet<string>): Set<string> {
+    if (replies.size === 0) return new Set();
+    return new Set(appeler<string[]>('masquesBranches', arbre, [...replies]));
+  },
+  /**
+   * The nodes that are not hidden and the edges that touch none of them. The
+   * kept objects are the ones given, so views that compare them stay still.
+   */
+  sansMasques<N extends { id: string }, E extends { source: string; target: string }>(
+    nodes: readonly N[],
+    edges: readonly E[],
+    hidden: ReadonlySet<string>,
+  ): { nodes: N[]; edges: E[] } {
+    if (hidden.size === 0) return { nodes: [...nodes], edges: [...edges] };
+    return {
+      nodes: nodes.filter((node) => !hidden.has(node.id)),
+      edges: edges.filter((edge) => !hidden.has(edge.source) && !hidden.has(edge.target)),
+    };
+  },
+};

@@ -3,6 +3,7 @@
 
 #include "base/ecma_json.hpp"
 #include "bench/generator.hpp"
+#include "document/branches.hpp"
 #include "document/kinship.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"
@@ -350,5 +351,50 @@ void BM_organiserGenogrammeSeam(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(doc.nodes.size());
 }
 BENCHMARK(BM_organiserGenogrammeSeam)->Apply(tailles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- Branches of the layers panel -----------------------------------------------
+// Asked again after every change in the editor: one depth-first search from
+// the index patient, then the kept branches written out.
+
+namespace {
+
+void BM_findBranches(benchmark::State& state) {
+  const zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  std::size_t branches = 0;
+  for (auto _ : state) {
+    const auto tree = zir::findBranches(doc.nodes, doc.edges, std::string("patient"));
+    branches = tree.size();
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+  state.counters["top"] = static_cast<double>(branches);
+}
+BENCHMARK(BM_findBranches)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// As the front end asks (app/engine.ts sends only ids, types, names, the
+// patient flag and line ends): the JSON text read, the tree written back.
+void BM_trouverBranchesSeam(benchmark::State& state) {
+  const zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  zir::Json nodes = zir::Json::array();
+  for (const zir::Node& node : doc.nodes) {
+    const zir::Identity& identity = node.data.metadata.identity;
+    zir::Json metadata = {{"identity", {{"firstName", identity.firstName}, {"lastName", identity.lastName}}},
+                          {"isPatient", node.data.metadata.isPatient}};
+    nodes.push_back({{"id", node.id}, {"type", node.type}, {"data", {{"metadata", std::move(metadata)}}}});
+  }
+  zir::Json edges = zir::Json::array();
+  for (const zir::Edge& edge : doc.edges) edges.push_back({{"source", edge.source}, {"target", edge.target}});
+  const std::string arguments =
+      zir::stringify(zir::Json::array({{{"nodes", std::move(nodes)}, {"edges", std::move(edges)}}, nullptr}));
+  // A refused call would be timed as a fast one: count the branches it gives.
+  const zir::Json answer = zir::Json::parse(zir::seam::appeler("trouverBranches", arguments));
+  if (!answer.contains("ok")) state.SkipWithError("trouverBranches refused the arguments");
+  for (auto _ : state) benchmark::DoNotOptimize(zir::seam::appeler("trouverBranches", arguments));
+  state.counters["bytes"] = static_cast<double>(arguments.size());
+  state.counters["top"] = answer.contains("ok") ? static_cast<double>(answer["ok"].size()) : 0;
+}
+BENCHMARK(BM_trouverBranchesSeam)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,6 +33,8 @@ void addAnalysisCalls(CallTable& table);
 void addDrawingCalls(CallTable& table);
 void addEditingCalls(CallTable& table);
 void addSessionCalls(CallTable& table, TextCallTable& textTable);
+// Branches for the layers panel.
+void addLayersCalls(CallTable& table);
 // The benchmarks' seeded genogram generator.
 void addGeneratorCalls(CallTable& table);
 

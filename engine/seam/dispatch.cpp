@@ -39,6 +39,7 @@ const Tables& tables() {
     addEditingCalls(t.calls);
     addSessionCalls(t.calls, t.textCalls);
     addGeneratorCalls(t.calls);
+    addLayersCalls(t.calls);
     return t;
   }();
   return all;
