@@ -129,6 +129,13 @@ function lignes(): Promise<Array<{ id: string; source: string; target: string; t
   );
 }
 
+/** Where the canvas draws each node it shows (folded ones are not there). */
+function positionsCanevas(): Promise<Record<string, string>> {
+  return page
+    .locator('.react-flow__node')
+    .evaluateAll((els) => Object.fromEntries(els.map((el) => [el.getAttribute('data-id')!, (el as HTMLElement).style.transform])));
+}
+
 /** What the document holds, without the sizes and selection flags the canvas reports. */
 function documentStocke(): Promise<unknown> {
   return page.evaluate(() => {
@@ -458,5 +465,60 @@ describe('quick-add toolbar', () => {
     expect(await lu()).toEqual(['?', 'Genre : indéterminé. Cliquer pour changer.']);
     // No branch hangs from anyone yet: no branch button.
     expect(await actions().getByRole('button').count()).toBe(5);
+  });
+  it('folds the family a partner brought, from the toolbar and the layers panel, moving nobody and storing nothing', async () => {
+    await ouvrirFamille();
+    await selectionner('patient');
+    await pilule('Conjoint·e').click();
+    const marc = await nommerNouvelle('Marc');
+    const henri = await ajouterParHaut(marc, 'Père', 'Henri');
+    const rose = await ajouterParHaut(marc, 'Mère', 'Rose');
+    const positionsAvant = await positionsCanevas();
+    const stocke = await documentStocke();
+
+    await selectionner(marc);
+    const branche = actions().getByRole('button', { name: 'Replier la branche de cette personne' });
+    expect(await branche.getAttribute('title')).toBe(
+      'Replier les 2 personnes qui ne tiennent au génogramme que par elle. Le reste du dessin ne bouge pas.',
+    );
+    await branche.click();
+    await noeud(henri).waitFor({ state: 'detached' });
+    expect(await noeud(rose).count()).toBe(0);
+    // Marc stays, selected, and so do the others, where they were.
+    const positionsPliees = await positionsCanevas();
+    const retires = Object.keys(positionsAvant).filter((id) => !(id in positionsPliees));
+    // The two parents and their union point.
+    expect(retires).toHaveLength(3);
+    expect(retires).toEqual(expect.arrayContaining([henri, rose]));
+    for (const [id, position] of Object.entries(positionsPliees)) expect(position).toEqual(positionsAvant[id]);
+    expect((await etat()).personne).toBe(marc);
+    const deplier = actions().getByRole('button', { name: 'Branche repliée. Déplier la branche de cette personne' });
+    expect(await deplier.getAttribute('aria-pressed')).toBe('true');
+    expect(await page.locator('[data-visite="bouton-calques"]').innerText()).toBe('Calques · 1');
+
+    // The panel lists the branch, folded; expanding all brings the parents back.
+    await page.locator('[data-visite="bouton-calques"]').click();
+    const volet = page.locator('[data-visite="volet-calques"]');
+    const ligne = volet.getByRole('button', { name: /Marc/ });
+    expect(await ligne.getAttribute('aria-pressed')).toBe('true');
+    expect(await ligne.innerText()).toContain('2 personnes');
+    await volet.getByRole('button', { name: 'Tout déplier' }).click();
+    await noeud(henri).waitFor();
+    expect(await positionsCanevas()).toEqual(positionsAvant);
+
+    // Folding again with a parent selected releases it; the record never changed.
+    await volet.getByRole('button', { name: /Marc/ }).click();
+    await noeud(rose).waitFor({ state: 'detached' });
+    await volet.getByRole('button', { name: /Marc/ }).click();
+    await volet.getByRole('button', { name: 'Fermer le panneau des calques' }).click();
+    // The parents were added above the first view: bring everyone in sight.
+    await page.locator('.react-flow__controls-fitview').click();
+    await selectionner(rose);
+    await page.locator('[data-visite="bouton-calques"]').click();
+    await volet.getByRole('button', { name: /Marc/ }).click();
+    await noeud(rose).waitFor({ state: 'detached' });
+    expect((await etat()).personne).toBeNull();
+    expect(await documentStocke()).toEqual(stocke);
+    expect(erreurs).toEqual([]);
   });
 });

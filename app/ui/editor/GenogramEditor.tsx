@@ -7,7 +7,7 @@
 // `useEditeur`.
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 
-import { SessionEditeur, type VueNoeud, type VuePersonne } from '../../engine';
+import { SessionEditeur, type Branche, type VueNoeud, type VuePersonne } from '../../engine';
 import { confirmDialog, messageDialog } from '../../platform/shell';
 import { getRecord, updateRecord } from '../../storage/recordStore';
 import {
@@ -26,6 +26,7 @@ import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
 import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './controleur';
 import { exposerPourEssais } from './crochetEssai';
+import { LayersPanel } from './calques';
 import { PersonHalo } from './halo';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
@@ -186,19 +187,21 @@ function useClavier(controleur: ControleurEditeur): void {
   }, [controleur]);
 }
 
-// Branch folding is not wired yet: no person attaches a branch, nothing is
-// folded and no person is hidden. The branch finder plugs in here.
-const BRANCHES = {
-  taille: (_personId: string) => 0,
-  repliee: (_personId: string) => false,
-  masquee: (_personId: string) => false,
-  basculer: (_personId: string) => {},
-};
+/** The branch `personId` heads, at any depth of the tree. */
+function brancheDe(arbre: readonly Branche[], personId: string): Branche | null {
+  for (const branche of arbre) {
+    if (branche.attacheId === personId) return branche;
+    const dedans = brancheDe(branche.enfants, personId);
+    if (dedans) return dedans;
+  }
+  return null;
+}
 
 /** The quick-add toolbar and the sheet of what is selected. */
-function ControlesSelection({ editeur }: { editeur: Editeur }) {
+function ControlesSelection({ editeur, controleur }: { editeur: Editeur; controleur: ControleurEditeur }) {
   const { etat, personne, lien, nodes, edges, operations } = editeur;
-  const visible = personne !== null && !BRANCHES.masquee(personne.id);
+  const visible = personne !== null && !controleur.vueAffichee().masques.has(personne.id);
+  const branche = visible ? brancheDe(controleur.branches(), personne.id) : null;
   return (
     <>
       {visible && (
@@ -210,9 +213,9 @@ function ControlesSelection({ editeur }: { editeur: Editeur }) {
           edges={edges}
           inspectorOpen={etat.ficheOuverte}
           pinned={personne.data.metadata.pinned === true}
-          calqueTaille={BRANCHES.taille(personne.id)}
-          calqueReplie={BRANCHES.repliee(personne.id)}
-          onToggleCalque={() => BRANCHES.basculer(personne.id)}
+          calqueTaille={branche?.nbPersonnes ?? 0}
+          calqueReplie={etat.replies.has(personne.id)}
+          onToggleCalque={() => operations.calques.basculer(personne.id)}
           focusClavierRef={editeur.focusClavierRef}
           {...operations.halo}
         />
@@ -231,11 +234,36 @@ function ControlesSelection({ editeur }: { editeur: Editeur }) {
   );
 }
 
+/** Opens the layers panel; tells how many branches are folded. */
+function BoutonCalques({ controleur, etat }: { controleur: ControleurEditeur; etat: EtatEditeur }) {
+  // Folded ids that no longer head a branch (after an edit) are not counted.
+  const repliees = etat.replies.size === 0 ? 0 : compterRepliees(controleur.branches(), etat.replies);
+  const enAvant = etat.calquesOuverts || repliees > 0;
+  return (
+    <button
+      type="button"
+      className={`bouton editeur-calques${enAvant ? ' editeur-calques-actif' : ''}`}
+      data-visite="bouton-calques"
+      title={traduire('app.calquesAide')}
+      aria-pressed={etat.calquesOuverts}
+      onClick={controleur.operations.actions.basculerCalques}
+    >
+      {traduire('calques.titre')}
+      {repliees > 0 && ` · ${repliees}`}
+    </button>
+  );
+}
+
+function compterRepliees(arbre: readonly Branche[], replies: ReadonlySet<string>): number {
+  return arbre.reduce((n, b) => n + (replies.has(b.attacheId) ? 1 : 0) + compterRepliees(b.enfants, replies), 0);
+}
+
 function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEditeur; onBackToList: () => void }) {
   const langue = useLanguage();
   const etat = useSyncExternalStore(controleur.subscribe, controleur.getSnapshot);
   // Asked of the engine only when the document or a display option changed.
   const vue = controleur.vue();
+  const affichee = controleur.vueAffichee();
   const adaptation = useMemo(
     () =>
       new AdaptationCanevas({
@@ -245,8 +273,8 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
       }),
     [controleur],
   );
-  const nodes = adaptation.listeNoeuds(vue.nodes, etat.personne);
-  const edges = adaptation.listeLiens(vue.edges, etat.lien);
+  const nodes = adaptation.listeNoeuds(affichee.nodes, etat.personne);
+  const edges = adaptation.listeLiens(affichee.edges, etat.lien);
 
   const canevas = useCanvasApi();
   useEffect(() => {
@@ -277,6 +305,7 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
           <span aria-hidden="true">←</span> {traduire('app.retourDossiers')}
         </button>
         <h1 className="editeur-titre">{titre}</h1>
+        <BoutonCalques controleur={controleur} etat={etat} />
       </header>
       <div className="editeur-corps">
         <section className="editeur-canevas" aria-label={traduire('app.canevasAria', { nom: titre })} data-visite="canevas">
@@ -304,9 +333,18 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
                 onAnnuler={controleur.terminerLiaison}
               />
             )}
-            <ControlesSelection editeur={editeur} />
+            <ControlesSelection editeur={editeur} controleur={controleur} />
           </ContexteEditeur.Provider>
         </section>
+        {etat.calquesOuverts && (
+          <LayersPanel
+            branches={controleur.branches()}
+            replies={etat.replies}
+            onToggle={controleur.operations.calques.basculer}
+            onExpandAll={controleur.operations.calques.toutDeplier}
+            onClose={controleur.operations.calques.fermer}
+          />
+        )}
       </div>
     </div>
   );

@@ -5,8 +5,10 @@
 // after every change. The screen subscribes to it; the controls around the
 // canvas call its operations.
 import {
+  calques,
   EngineError,
   gardes,
+  type Branche,
   type ChampLien,
   type ChampsNouvellePersonne,
   type CommandeSession,
@@ -75,6 +77,8 @@ export class ControleurEditeur {
   private readonly ecritures: FileEcritures<PatientRecord>;
   private vueCourante: { cle: string; vue: VueEditeur } | null = null;
   private parId = new Map<string, VueNoeud>();
+  private branchesCourantes: { cle: string; arbre: readonly Branche[] } | null = null;
+  private affichee: { vue: VueEditeur; replies: ReadonlySet<string>; arbre: readonly Branche[]; resultat: VueEditeur & { masques: ReadonlySet<string> } } | null = null;
   private centrer: ((x: number, y: number, zoom: number, dureeMs: number) => void) | null = null;
   // The label the household had when it was selected: the undo key of a rename being typed.
   private foyerALaSelection: string | null = null;
@@ -101,6 +105,7 @@ export class ControleurEditeur {
       ficheOuverte: false,
       analyseOuverte: false,
       calquesOuverts: false,
+      replies: new Set(),
       liaison: null,
       evenements: true,
     };
@@ -171,6 +176,53 @@ export class ControleurEditeur {
     return vue;
   }
 
+  /**
+   * The branches that hold to the genogram through one person, asked again
+   * only when the document or the language changed.
+   */
+  branches(): readonly Branche[] {
+    const cle = `${this.etat.revision}|${currentLanguage()}`;
+    if (this.branchesCourantes?.cle !== cle) {
+      const { nodes, edges } = this.vue();
+      const personnes = nodes.filter((noeud) => noeud.type !== 'household');
+      this.branchesCourantes = { cle, arbre: calques.trouverBranches(personnes, edges, null) };
+    }
+    return this.branchesCourantes.arbre;
+  }
+
+  /** What the canvas shows: the view without the folded branches (positions unchanged). */
+  vueAffichee(): VueEditeur & { masques: ReadonlySet<string> } {
+    const vue = this.vue();
+    const { replies } = this.etat;
+    if (replies.size === 0) return { ...vue, masques: replies };
+    const arbre = this.branches();
+    const avant = this.affichee;
+    if (avant && avant.vue === vue && avant.replies === replies && avant.arbre === arbre) return avant.resultat;
+    const masques = calques.masques(arbre, replies);
+    const resultat = { ...calques.sansMasques(vue.nodes, vue.edges, masques), masques };
+    this.affichee = { vue, replies, arbre, resultat };
+    return resultat;
+  }
+
+  private basculerBranche(attacheId: string): void {
+    const replies = new Set(this.etat.replies);
+    if (!replies.delete(attacheId)) replies.add(attacheId);
+    this.modifier({ replies });
+    this.relacherSiMasquee();
+  }
+
+  /** A person or line folded away is no longer selected, and its sheet closes. */
+  private relacherSiMasquee(): void {
+    const { personne, lien, replies } = this.etat;
+    if (replies.size === 0 || (personne === null && lien === null)) return;
+    const { masques } = this.vueAffichee();
+    if (personne !== null && masques.has(personne)) {
+      this.modifier({ personne: null, renommage: null, ficheOuverte: false });
+    }
+    const ligne = lien === null ? undefined : this.vue().edges.find((e) => e.id === lien);
+    if (ligne && (masques.has(ligne.source) || masques.has(ligne.target))) this.modifier({ lien: null });
+  }
+
   private noeud(id: string | null): VueNoeud | undefined {
     if (id === null) return undefined;
     this.vue();
@@ -215,7 +267,10 @@ export class ControleurEditeur {
     if (change || canUndo !== this.etat.canUndo || canRedo !== this.etat.canRedo || nextId !== this.etat.nextId) {
       this.modifier({ canUndo, canRedo, revision, nextId });
     }
-    if (change) this.enregistrer();
+    if (change) {
+      this.enregistrer();
+      this.relacherSiMasquee();
+    }
   }
 
   private enregistrer(): void {
@@ -523,6 +578,12 @@ export class ControleurEditeur {
             DUREE_CENTRAGE_MS,
           );
         },
+      },
+
+      calques: {
+        basculer: (attacheId) => this.basculerBranche(attacheId),
+        toutDeplier: () => this.modifier({ replies: new Set() }),
+        fermer: () => this.modifier({ calquesOuverts: false }),
       },
 
       historique: {

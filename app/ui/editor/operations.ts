@@ -45,6 +45,8 @@ export interface EtatEditeur {
   ficheOuverte: boolean;
   analyseOuverte: boolean;
   calquesOuverts: boolean;
+  /** The `attacheId` of every folded branch; forgotten when the record closes. */
+  replies: ReadonlySet<string>;
   /** Present while linking mode lasts; `message` is a guard's refusal of the last person chosen. */
   liaison: { demande: DemandeLien; message: string | null } | null;
   /** Event letters under the symbols. */
@@ -116,6 +118,13 @@ export interface OperationsEditeur {
   ficheMembre: OperationsFicheMembre;
   ficheLien: OperationsFicheLien;
   foyer: OperationsFoyer;
+  /** The layers panel and the quick-add toolbar's branch button. */
+  calques: {
+    /** Folds the branch `attacheId` heads, or unfolds it. */
+    basculer(attacheId: string): void;
+    toutDeplier(): void;
+    fermer(): void;
+  };
   /** The search box: selects the person and centres the view on it. */
   recherche: { onSelect(personId: string): void };
   historique: { annuler(): void; retablir(): void };
