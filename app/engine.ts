@@ -219,7 +219,23 @@ export const dessin = {
       cible,
       autrePartenaire,
     ),
+  /**
+   * Several relations in one call, each given as the arguments of
+   * `dessinRelationCanevas`: the drawings in the same order.
+   */
+  dessinsRelationsCanevas: (demandes: readonly DemandeDessinRelation[]) =>
+    appeler<DessinRelationCanevas[]>('dessinsRelationsCanevas', demandes),
 };
+
+/** The arguments of `dessin.dessinRelationCanevas`, in order. */
+export type DemandeDessinRelation = [
+  relation: RelationDessin,
+  pointSource: PointDessin,
+  pointCible: PointDessin,
+  source: NoeudDessin | null,
+  cible: NoeudDessin | null,
+  autrePartenaire: NoeudDessin | null,
+];
 
 // ---- The open record -------------------------------------------------------
 // The engine holds the open genogram (its document, undo and redo, automatic
@@ -336,6 +352,24 @@ export interface VueLien {
 export interface VueCanevas {
   nodes: VueNoeud[];
   edges: VueLien[];
+}
+
+/**
+ * One list of a view as changes to the one received before: its length, the
+ * places whose element changed (increasing) and those elements. Without
+ * `indices` the elements are the whole list.
+ */
+export interface ChangementsListe<T> {
+  taille: number;
+  indices?: number[];
+  elements: T[];
+}
+
+/** The canvas view as the changes since the answer of version `depuis`. */
+export interface ChangementsVue {
+  version: number;
+  nodes: ChangementsListe<VueNoeud>;
+  edges: ChangementsListe<VueLien>;
 }
 
 export interface OptionsVue {
@@ -528,6 +562,15 @@ export class SessionEditeur {
 
   vue(options: OptionsVue = {}): VueCanevas {
     return appeler<VueCanevas>('sessionVue', this.handle, options);
+  }
+
+  /**
+   * The view as the changes since the answer whose `version` is `depuis`
+   * (0, or any older version: the whole lists). A keystroke then sends and
+   * parses one node rather than the whole genogram.
+   */
+  vueDepuis(options: OptionsVue, depuis: number): ChangementsVue {
+    return appeler<ChangementsVue>('sessionVueDepuis', this.handle, options, depuis);
   }
 
   /** The fields to write to the record store after a change. */

@@ -4,10 +4,13 @@
 // until it is on screen, and whether panning makes anything be drawn again.
 // Not a test: it prints medians and never fails on a figure.
 //   node e2e/editor-bench.mjs [runs]
+// With BENCH_PROFIL=1 the runs are traced (Chrome's performance tools over
+// CDP) and where the main thread spends the measured time is printed: script
+// by function and by file, and the browser's own style, layout and paint.
 //
 // The application is built in the `mesure` mode (a production build in which
 // the editor is reachable as `window.editeurEssai`), into a temporary folder.
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -85,8 +88,26 @@ const inPage = {
     // Where the time of a change goes, summed over calls.
     const { controleur } = window.editeurEssai;
     const session = controleur.session;
-    window.couts = { commande: 0, vue: 0, dossier: 0 };
-    for (const [methode, cle] of [['commande', 'commande'], ['vue', 'vue'], ['dossier', 'dossier']]) {
+    window.couts = { commande: 0, vue: 0, dossier: 0, dessin: 0, appelsDessin: 0, lignesDessinees: 0 };
+    // The relation drawings: time, engine calls and lines drawn.
+    const { dessin } = window.editeurEssai;
+    for (const nom of ['dessinRelationCanevas', 'dessinsRelationsCanevas']) {
+      const original = dessin[nom];
+      if (typeof original !== 'function') continue;
+      dessin[nom] = (...args) => {
+        const debut = performance.now();
+        try {
+          return original(...args);
+        } finally {
+          window.couts.dessin += performance.now() - debut;
+          window.couts.appelsDessin += 1;
+          window.couts.lignesDessinees += nom === 'dessinsRelationsCanevas' ? args[0].length : 1;
+        }
+      };
+    }
+    for (const [methode, cle] of [['commande', 'commande'], ['vue', 'vue'], ['vueDepuis', 'vue'], ['dossier', 'dossier']]) {
+      // The editor of another version may lack one of them.
+      if (typeof session[methode] !== 'function') continue;
       const original = session[methode].bind(session);
       session[methode] = (...args) => {
         const debut = performance.now();
@@ -138,28 +159,135 @@ const inPage = {
   /** Counts the engine's drawing calls and the editor's view rebuilds while `pan()` runs. */
   compterPendant() {
     const { controleur, dessin } = window.editeurEssai;
-    const appels = { symbolePersonne: 0, annotationsPersonne: 0, dessinRelationCanevas: 0, vue: 0 };
-    for (const nom of ['symbolePersonne', 'annotationsPersonne', 'dessinRelationCanevas']) {
+    const appels = { symbolePersonne: 0, annotationsPersonne: 0, dessinRelationCanevas: 0, dessinsRelationsCanevas: 0, vue: 0 };
+    for (const nom of ['symbolePersonne', 'annotationsPersonne', 'dessinRelationCanevas', 'dessinsRelationsCanevas']) {
       const original = dessin[nom];
+      if (typeof original !== 'function') continue;
       dessin[nom] = (...args) => {
         appels[nom] += 1;
         return original(...args);
       };
     }
-    const vue = controleur.session.vue;
-    controleur.session.vue = (...args) => {
-      appels.vue += 1;
-      return vue(...args);
-    };
+    for (const nom of ['vue', 'vueDepuis']) {
+      const original = controleur.session[nom];
+      if (typeof original !== 'function') continue;
+      controleur.session[nom] = (...args) => {
+        appels.vue += 1;
+        return original.apply(controleur.session, args);
+      };
+    }
     window.appelsPendantPan = appels;
   },
 };
 
+// ---- Profile of the measured windows ---------------------------------------------
+const PROFIL = Boolean(process.env.BENCH_PROFIL);
+const TRACE_CATEGORIES = ['devtools.timeline', 'blink.user_timing', 'disabled-by-default-v8.cpu_profiler',
+  'disabled-by-default-devtools.timeline'].join(',');
+
+async function tracer(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Tracing.start', { categories: TRACE_CATEGORIES, transferMode: 'ReturnAsStream' });
+  return async () => {
+    const fini = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+    await cdp.send('Tracing.end');
+    const { stream } = await fini;
+    let texte = '';
+    for (;;) {
+      const { data, eof, base64Encoded } = await cdp.send('IO.read', { handle: stream, size: 1 << 20 });
+      texte += base64Encoded ? Buffer.from(data, 'base64').toString('utf8') : data;
+      if (eof) break;
+    }
+    await cdp.send('IO.close', { handle: stream });
+    await cdp.detach();
+    const parsed = JSON.parse(texte);
+    const events = Array.isArray(parsed) ? parsed : parsed.traceEvents;
+    return events.sort((a, b) => (a.ts ?? 0) - (b.ts ?? 0));
+  };
+}
+
+/** Where the renderer's main thread spent the windows of measure `nom`, per run. */
+function analyser(events, nom) {
+  const principal = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
+  const { pid, tid } = principal;
+  const fenetres = [];
+  const ouvertes = new Map();
+  for (const e of events) {
+    if (e.cat !== 'blink.user_timing' || e.name !== nom || e.pid !== pid) continue;
+    if (e.ph === 'b') ouvertes.set(e.id2?.local ?? e.id ?? 0, e.ts);
+    if (e.ph === 'e') fenetres.push([ouvertes.get(e.id2?.local ?? e.id ?? 0), e.ts]);
+  }
+  const dans = (ts) => fenetres.some(([a, b]) => ts >= a && ts < b);
+  const total = fenetres.reduce((s, [a, b]) => s + (b - a), 0);
+
+  // Script samples: self time by function, inclusive time by file and by a few functions.
+  const noeuds = new Map();
+  const parSoi = new Map();
+  const parFichier = new Map();
+  const inclusif = new Map();
+  let temps = 0;
+  let echantillonne = 0;
+  const ajouter = (m, k, v) => m.set(k, (m.get(k) ?? 0) + v);
+  for (const e of events) {
+    // The samples come from the profiler's own thread of the page's process.
+    if (e.pid !== pid) continue;
+    if (e.name === 'Profile') temps = e.args.data.startTime;
+    if (e.name !== 'ProfileChunk') continue;
+    const { cpuProfile, timeDeltas } = e.args.data;
+    for (const n of cpuProfile?.nodes ?? []) noeuds.set(n.id, n);
+    (cpuProfile?.samples ?? []).forEach((id, i) => {
+      const delta = timeDeltas[i] ?? 0;
+      temps += delta;
+      if (!dans(temps)) return;
+      const suivant = timeDeltas[i + 1] ?? delta;
+      echantillonne += suivant;
+      let n = noeuds.get(id);
+      const cf = n?.callFrame ?? {};
+      const fichier = (u) => (u ? u.replace(/^.*\//, '').replace(/\?.*$/, '') : '');
+      ajouter(parSoi, `${cf.functionName || '(anonymous)'} ${fichier(cf.url)}`, suivant);
+      const vus = new Set();
+      while (n) {
+        const f = n.callFrame;
+        const cle = fichier(f.url) || f.functionName;
+        if (!vus.has(`f:${cle}`)) { vus.add(`f:${cle}`); ajouter(parFichier, cle, suivant); }
+        if (!vus.has(f.functionName)) { vus.add(f.functionName); ajouter(inclusif, f.functionName, suivant); }
+        n = noeuds.get(n.parent);
+      }
+    });
+  }
+  // The browser's own work on the main thread, by trace event (top-level slices only).
+  const rendu = new Map();
+  for (const e of events) {
+    if (e.pid !== pid || e.tid !== tid || e.ph !== 'X' || !dans(e.ts)) continue;
+    if (['UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint', 'Layerize', 'Commit', 'ParseHTML', 'MajorGC', 'MinorGC',
+      'V8.GC_SCAVENGER', 'ResizeObserverController::DeliverObservations', 'UpdateLayer', 'HitTest'].includes(e.name)) {
+      ajouter(rendu, e.name, (e.dur ?? 0));
+    }
+  }
+  const n = Math.max(1, fenetres.length);
+  const haut = (m, k) => [...m].sort((a, b) => b[1] - a[1]).slice(0, k)
+    .map(([cle, v]) => `    ${(v / 1000 / n).toFixed(2).padStart(7)} ms  ${cle}`).join('\n');
+  console.log(`  profile of "${nom}": ${fenetres.length} windows, ${(total / 1000 / n).toFixed(1)} ms each, ` +
+    `${(echantillonne / 1000 / n).toFixed(1)} ms sampled (per window)`);
+  console.log(`  self time by function:\n${haut(parSoi, 25)}`);
+  console.log(`  inclusive time by file:\n${haut(parFichier, 12)}`);
+  console.log(`  inclusive time by function:\n${haut(inclusif, 40)}`);
+  console.log(`  browser work:\n${haut(rendu, 12)}`);
+}
+
+// BENCH_PROFIL_DOSSIER=folder also keeps each trace, for a closer look.
+async function analyserTrace(events, nom) {
+  const dossier = process.env.BENCH_PROFIL_DOSSIER;
+  if (dossier) await writeFile(join(dossier, `trace-${nom}.json`), JSON.stringify(events));
+  analyser(events, nom);
+}
+
 async function main() {
   const record = await generatedRecord();
   const outDir = await mkdtemp(join(tmpdir(), 'editor-bench-'));
+  // Readable function names in a profile.
   await build({ root, configFile: resolve(root, 'vite.config.ts'), mode: 'mesure', logLevel: 'warn',
-    build: { outDir, emptyOutDir: true } });
+    build: { outDir, emptyOutDir: true, minify: !PROFIL } });
   const server = await preview({ root, configFile: resolve(root, 'vite.config.ts'), logLevel: 'warn',
     build: { outDir }, preview: { host: '127.0.0.1', port: 0 } });
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
@@ -195,14 +323,18 @@ async function main() {
       return nodes.filter((n) => n.type === 'genogram' && !enCouple.has(n.id)).map((n) => n.id);
     });
     const ajouts = [];
+    let finTrace = PROFIL ? await tracer(page) : null;
     for (let i = 0; i < RUNS; i += 1) {
       ajouts.push(await page.evaluate(inPage.ajout, personnes[(i * 37) % personnes.length]));
     }
+    if (finTrace) await analyserTrace(await finTrace(), 'ajout');
     const frappes = [];
     const cible = personnes[Math.floor(personnes.length / 2)];
+    finTrace = PROFIL ? await tracer(page) : null;
     for (let i = 0; i < RUNS; i += 1) {
       frappes.push(await page.evaluate(inPage.frappe, { personne: cible, texte: 'Marguerite'.slice(0, (i % 9) + 2) }));
     }
+    if (finTrace) await analyserTrace(await finTrace(), 'frappe');
 
     await page.evaluate(inPage.compterPendant);
     const pane = page.locator('.react-flow__pane');
@@ -220,7 +352,8 @@ async function main() {
       const part = (cle) => median(mesures.map((x) => x.couts[cle]));
       console.log(`${nom}: median ${ms(m)} (budget ${budget} ms${m > budget ? ', MISSED' : ''}); ` +
         `min ${ms(Math.min(...mesures.map((x) => x.duree)))}, max ${ms(Math.max(...mesures.map((x) => x.duree)))}; ` +
-        `engine command ${ms(part('commande'))}, engine view ${ms(part('vue'))}; ` +
+        `engine command ${ms(part('commande'))}, engine view ${ms(part('vue'))}, ` +
+        `relation drawings ${ms(part('dessin'))} (${part('appelsDessin')} calls, ${part('lignesDessinees')} lines); ` +
         `after the paint, record fields for the store ${ms(part('dossier'))}`);
     };
     rapport('structural edit (add a child) until drawn', ajouts, BUDGETS.ajout);

@@ -6,7 +6,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, i
 import { launchBrowser } from './browser';
 
 interface HarnessVues {
-  appels: Record<'symbolePersonne' | 'annotationsPersonne' | 'dessinRelationCanevas', number>;
+  appels: Record<'symbolePersonne' | 'annotationsPersonne' | 'dessinRelationCanevas' | 'dessinsRelationsCanevas', number>;
   journal: Array<{ quoi: string; id?: string; label?: string; prenom?: string }>;
   setLanguage(langue: string): void;
   editer(id: string | null): void;
@@ -197,6 +197,16 @@ describe('what the views do', () => {
     await expect.poll(() => libelle('edge-ml').textContent()).toBe('LT 2010');
     expect(await pastilles.getAttribute('aria-label')).toBe('Analysis: Conflits, Deuils');
     expect(await page.getByRole('button', { name: 'Roux' }).getAttribute('title')).toBe('Manage this household (rename, dissolve)');
+  });
+
+  it('draws again every relation a change touches in one engine call per canvas', async () => {
+    const avant = await page.evaluate(() => ({ ...window.vues.appels }));
+    // A new language changes every relation's drawing: eleven lines on the canvas, two beside it.
+    await page.evaluate(() => window.vues.setLanguage('en'));
+    await expect.poll(() => libelle('edge-ml').textContent()).toBe('LT 2010');
+    const apres = await page.evaluate(() => window.vues.appels);
+    expect(apres.dessinRelationCanevas).toBe(avant.dessinRelationCanevas);
+    expect(apres.dessinsRelationsCanevas - avant.dessinsRelationsCanevas).toBe(2);
   });
 
   it('does not call the engine again while the view pans or the selection moves', async () => {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -316,8 +317,26 @@ void EditorSession::relayoutIfStructureChanged() {
   std::vector<Node> laid = organiserGenogramme(nodes(), edges());
   // Below half a unit nobody is seen to move: the stored positions stay.
   if (!movedEnough(nodes(), laid)) return;
-  setNodes(std::move(laid));
+  placeNodes(std::move(laid));
   ++revision_;
+}
+
+void EditorSession::placeNodes(std::vector<Node> laid) {
+  // The layout gives the same nodes back with new positions: only the nodes
+  // that moved have their texts written again (a re-layout moves a part of
+  // the genogram, rarely all of it).
+  bool sameNodes = laid.size() == nodes().size();
+  for (std::size_t i = 0; sameNodes && i < laid.size(); ++i) sameNodes = laid[i].id == nodes()[i].id;
+  if (!sameNodes) {
+    setNodes(std::move(laid));
+    return;
+  }
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    const Position& now = nodes()[i].position;
+    if (laid[i].position.x != now.x || laid[i].position.y != now.y) {
+      editNode(i).position = laid[i].position;
+    }
+  }
 }
 
 Node& EditorSession::personFor(const std::string& personId) {
@@ -687,7 +706,7 @@ void EditorSession::dragStart(double now) { pushHistory(std::nullopt, now); }
 void EditorSession::reorganise(double now) {
   std::vector<Node> laid = organiserGenogramme(nodes(), edges());
   pushHistory(std::nullopt, now);
-  setNodes(std::move(laid));
+  placeNodes(std::move(laid));
   changed();
 }
 
@@ -764,7 +783,7 @@ const std::string& EditorSession::edgesText() const {
   return cache.text;
 }
 
-std::string EditorSession::viewText(const OptionsVue& options) const {
+EditorSession::NodeViewTexts EditorSession::nodeViewTexts(const OptionsVue& options) const {
   NodeTextCache& cache = nodeTexts_;
   const std::string langue(cleLangue(currentLanguage()));
   if (!cache.valid || cache.evenements != options.evenements || cache.langue != langue ||
@@ -775,42 +794,107 @@ std::string EditorSession::viewText(const OptionsVue& options) const {
     cache.valid = true;
   }
 
+  NodeViewTexts out;
   const Json frames = cadresVue(nodes(), options);
-  std::string renamed;
-  std::size_t size = 32;
+  // Pointers into `own` stay valid: it never grows past this reservation.
+  out.own.reserve(frames.size() + 1);
+  out.inOrder.reserve(frames.size() + nodes().size());
+  for (const Json& frame : frames) {
+    out.own.push_back(stringify(frame));
+    out.inOrder.push_back(&out.own.back());
+  }
   for (std::size_t i = 0; i < nodes().size(); ++i) {
     const Node& node = nodes()[i];
     if (options.renommage && *options.renommage == node.id) {
-      renamed = stringify(noeudVue(node, options));  // never kept: the rename ends soon
-      size += renamed.size() + 1;
+      out.own.push_back(stringify(noeudVue(node, options)));  // never kept: the rename ends soon
+      out.inOrder.push_back(&out.own.back());
       continue;
     }
     std::string& text = cache.texts[i];
     if (text.empty()) text = stringify(noeudVue(node, options));
-    size += text.size() + 1;
+    out.inOrder.push_back(&text);
   }
+  return out;
+}
+
+std::string EditorSession::viewText(const OptionsVue& options) const {
+  const NodeViewTexts nodeList = nodeViewTexts(options);
   const std::string& edgeList = edgesText();
+  std::size_t size = 32 + edgeList.size();
+  for (const std::string* text : nodeList.inOrder) size += text->size() + 1;
 
   std::string out;
-  out.reserve(size + edgeList.size() + 256 * frames.size());
+  out.reserve(size);
   out += "{\"nodes\":[";
-  bool first = true;
-  const auto separate = [&] {
-    if (!first) out += ',';
-    first = false;
-  };
-  for (const Json& frame : frames) {
-    separate();
-    out += stringify(frame);
-  }
-  for (std::size_t i = 0; i < nodes().size(); ++i) {
-    separate();
-    const bool renaming = options.renommage && *options.renommage == nodes()[i].id;
-    out += renaming ? renamed : cache.texts[i];
+  for (std::size_t i = 0; i < nodeList.inOrder.size(); ++i) {
+    if (i > 0) out += ',';
+    out += *nodeList.inOrder[i];
   }
   out += "],\"edges\":";
   out += edgeList;
   out += '}';
+  return out;
+}
+
+namespace {
+
+// One list of a view written against the texts sent before: its length, the
+// places whose text changed and their elements. Without earlier texts every
+// element is written and "indices" is left out.
+template <class Text>
+void writeListChanges(std::string& out, const std::vector<Text>& texts,
+                      const std::vector<std::string>* before) {
+  const auto textOf = [](const Text& text) -> const std::string& {
+    if constexpr (std::is_pointer_v<Text>) {
+      return *text;
+    } else {
+      return text;
+    }
+  };
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!before || i >= before->size() || (*before)[i] != textOf(texts[i])) changed.push_back(i);
+  }
+  out += "{\"taille\":";
+  out += std::to_string(texts.size());
+  if (before) {
+    out += ",\"indices\":[";
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+      if (k > 0) out += ',';
+      out += std::to_string(changed[k]);
+    }
+    out += ']';
+  }
+  out += ",\"elements\":[";
+  for (std::size_t k = 0; k < changed.size(); ++k) {
+    if (k > 0) out += ',';
+    out += textOf(texts[changed[k]]);
+  }
+  out += "]}";
+}
+
+}  // namespace
+
+std::string EditorSession::viewChanges(const OptionsVue& options, std::uint64_t since) const {
+  const NodeViewTexts nodeList = nodeViewTexts(options);
+  edgesText();
+  const std::vector<std::string>& edgeList = edgeTexts_.texts;
+
+  SentView& sent = sent_;
+  const bool follows = since != 0 && since == sent.version;
+  std::string out = "{\"version\":";
+  out += std::to_string(++sent.version);
+  out += ",\"nodes\":";
+  writeListChanges(out, nodeList.inOrder, follows ? &sent.nodes : nullptr);
+  out += ",\"edges\":";
+  writeListChanges(out, edgeList, follows ? &sent.edges : nullptr);
+  out += '}';
+
+  sent.nodes.resize(nodeList.inOrder.size());
+  for (std::size_t i = 0; i < nodeList.inOrder.size(); ++i) {
+    if (sent.nodes[i] != *nodeList.inOrder[i]) sent.nodes[i] = *nodeList.inOrder[i];
+  }
+  sent.edges = edgeList;
   return out;
 }
 

@@ -167,6 +167,16 @@ class EditorSession {
   // again: a first name typed rewrites one node; the edges are recomputed
   // when the structure changed, and only their routing when a person moved.
   std::string viewText(const OptionsVue& options) const;
+  // The view as changes to the one this call answered last, so that a
+  // keystroke does not send and parse the whole genogram again:
+  //   {"version", "nodes": changes, "edges": changes}
+  // where changes are {"taille", "indices", "elements"}: the list's length,
+  // the places whose element differs from the one sent before, in increasing
+  // order, and those elements. Putting them in place in the lists received
+  // with `since` gives exactly view(options). When `since` is not the
+  // version of the last answer (0 at first), every element is sent and
+  // "indices" is absent.
+  std::string viewChanges(const OptionsVue& options, std::uint64_t since) const;
   // What the record store keeps: the index patient's `firstName`,
   // `lastName` and `birthDate` (absent without a patient, so that the
   // record's own stay), `nodes`, `edges`, `nextId`.
@@ -178,9 +188,18 @@ class EditorSession {
   std::vector<Node>& ownNodes();
   Node& editNode(std::size_t index);
   void setNodes(std::vector<Node> nodes);
+  // The automatic layout's result: `laid` is the node list with new positions.
+  void placeNodes(std::vector<Node> laid);
   std::vector<Edge>& ownEdges();
   void setEdges(std::vector<Edge> edges);
   const std::string& edgesText() const;
+  // The frames' and nodes' texts in view order: kept texts, or texts of
+  // this view alone (frames, the node being renamed) held in `own`.
+  struct NodeViewTexts {
+    std::vector<std::string> own;
+    std::vector<const std::string*> inOrder;
+  };
+  NodeViewTexts nodeViewTexts(const OptionsVue& options) const;
   void pushHistory(const std::optional<std::string>& key, double now);
   void replace(GenogramDocument document);
   void changed();
@@ -222,6 +241,14 @@ class EditorSession {
     std::vector<std::string> texts;
   };
   mutable NodeTextCache nodeTexts_;
+
+  // The texts of the last viewChanges answer, which the next one is written against.
+  struct SentView {
+    std::uint64_t version = 0;
+    std::vector<std::string> nodes;
+    std::vector<std::string> edges;
+  };
+  mutable SentView sent_;
 };
 
 }  // namespace zir

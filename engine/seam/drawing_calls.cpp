@@ -233,6 +233,21 @@ void addDrawingCalls(CallTable& table) {
                                   knownNodeArg(a, 3), knownNodeArg(a, 4), knownNodeArg(a, 5)})
         .toJson();
   };
+  // [[relation, source point, target point, source node, target node, other
+  // partner], ...] -> the drawings in the same order: the lines a canvas
+  // update moved, in one call.
+  table["dessinsRelationsCanevas"] = [](const Json& a) {
+    const Json& demandes = arg(a, 0);
+    if (!demandes.is_array()) throw Refus("seam.argument", {{"position", 0}});
+    Json out = Json::array();
+    for (const Json& d : demandes) {
+      if (!d.is_array() || !arg(d, 0).is_object()) throw Refus("seam.argument", {{"position", 0}});
+      out.push_back(dessinRelationCanevas({Edge::fromJson(arg(d, 0)), pointArg(d, 1), pointArg(d, 2),
+                                           knownNodeArg(d, 3), knownNodeArg(d, 4), knownNodeArg(d, 5)})
+                        .toJson());
+    }
+    return out;
+  };
   table["cadresFoyers"] = [](const Json& a) {
     Json out = Json::array();
     for (const CadreFoyer& frame : cadresFoyers(documentArg(a, 0).nodes))

@@ -88,6 +88,16 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
   textTable["sessionVue"] = [](const Json& a) {
     return sessionArg(a, 0).viewText(OptionsVue::fromJson(arg(a, 1)));
   };
+  // [handle, options, version of the last answer or 0] -> {"version", "nodes", "edges"}:
+  // the view as the changes since that answer (EditorSession::viewChanges).
+  textTable["sessionVueDepuis"] = [](const Json& a) {
+    EditorSession& session = sessionArg(a, 0);
+    const Json& since = arg(a, 2);
+    if (!since.is_number_unsigned() && !(since.is_number_integer() && since.get<long long>() >= 0)) {
+      throw Refus("seam.argument", {{"position", 2}});
+    }
+    return session.viewChanges(OptionsVue::fromJson(arg(a, 1)), since.get<std::uint64_t>());
+  };
   // [handle] -> {"firstName"?, "lastName"?, "birthDate"?, "nodes", "edges", "nextId"}
   table["sessionDossier"] = [](const Json& a) { return sessionArg(a, 0).recordFields(); };
   table["sessionFermer"] = [](const Json& a) {

@@ -24,7 +24,7 @@ import type { PatientRecord } from '../../storage/recordStore';
 import { currentLanguage, traduire } from '../messages';
 import { FileEcritures } from './enregistrement';
 import type { ChampDateCouple, DemandeLien, EtatEditeur, OperationsEditeur } from './operations';
-import { partagerListe } from './partage';
+import { appliquerChangements } from './partage';
 
 /** What the editor needs from outside: dialogs, the store, the clock, the console. */
 export interface ServicesEditeur {
@@ -75,7 +75,7 @@ export class ControleurEditeur {
   private etat: EtatEditeur;
   private readonly abonnes = new Set<() => void>();
   private readonly ecritures: FileEcritures<PatientRecord>;
-  private vueCourante: { cle: string; vue: VueEditeur } | null = null;
+  private vueCourante: { cle: string; vue: VueEditeur; version: number } | null = null;
   private parId = new Map<string, VueNoeud>();
   private branchesCourantes: { cle: string; arbre: readonly Branche[] } | null = null;
   private affichee: { vue: VueEditeur; replies: ReadonlySet<string>; arbre: readonly Branche[]; resultat: VueEditeur & { masques: ReadonlySet<string> } } | null = null;
@@ -165,13 +165,14 @@ export class ControleurEditeur {
     const { revision, foyer, renommage, evenements } = this.etat;
     const cle = JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
     if (this.vueCourante?.cle === cle) return this.vueCourante.vue;
-    const brute = this.session.vue({ foyerSelectionne: foyer, renommage, evenements });
-    const avant = this.vueCourante?.vue;
+    // Only what changed since the lists held here crosses the seam and is parsed.
+    const avant = this.vueCourante;
+    const changements = this.session.vueDepuis({ foyerSelectionne: foyer, renommage, evenements }, avant?.version ?? 0);
     const vue: VueEditeur = {
-      nodes: avant ? partagerListe(avant.nodes, brute.nodes) : brute.nodes,
-      edges: avant ? partagerListe(avant.edges, brute.edges) : brute.edges,
+      nodes: appliquerChangements(avant?.vue.nodes ?? [], changements.nodes),
+      edges: appliquerChangements(avant?.vue.edges ?? [], changements.edges),
     };
-    this.vueCourante = { cle, vue };
+    this.vueCourante = { cle, vue, version: changements.version };
     this.parId = new Map(vue.nodes.map((noeud) => [noeud.id, noeud]));
     return vue;
   }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { partager, partagerListe } from './partage';
+import { appliquerChangements, partager, partagerListe } from './partage';
 
 function deepFreeze<T>(value: T): T {
   if (typeof value === 'object' && value !== null) {
@@ -71,5 +71,48 @@ describe('partager', () => {
     const resultat = partager(deepFreeze(avant), deepFreeze(apres));
     expect(resultat).not.toBe(avant);
     expect(resultat).toStrictEqual(apres);
+  });
+});
+
+describe('appliquerChangements', () => {
+  const avant = deepFreeze([personne('patient', 'Léa'), personne('node-2', 'Paul'), personne('node-3', 'Anne')]);
+
+  it('gives back the previous list itself when nothing changed', () => {
+    expect(appliquerChangements(avant, { taille: 3, indices: [], elements: [] })).toBe(avant);
+  });
+
+  it('puts the changed element in place and keeps every other one without looking at it', () => {
+    const liste = appliquerChangements(avant, { taille: 3, indices: [1], elements: [personne('node-2', 'Pierre')] });
+    expect(liste.map((p) => p.data.metadata.identity.firstName)).toEqual(['Léa', 'Pierre', 'Anne']);
+    expect(liste[0]).toBe(avant[0]);
+    expect(liste[2]).toBe(avant[2]);
+    // The changed person still shares what did not change.
+    expect(liste[1]!.position).toBe(avant[1]!.position);
+    expect(liste[1]!.data.metadata.identity.clinical).toBe(avant[1]!.data.metadata.identity.clinical);
+  });
+
+  it('shares with the element of the same id when the places moved, and follows a longer or shorter list', () => {
+    // A frame put in front: every place shifts by one.
+    const cadre = { ...personne('cadre-Nid', ''), type: 'household' };
+    const decale = appliquerChangements(avant, {
+      taille: 4,
+      indices: [0, 1, 2, 3],
+      elements: [cadre, personne('patient', 'Léa'), personne('node-2', 'Paul'), personne('node-3', 'Anne')],
+    });
+    expect(decale.slice(1)).toEqual(avant);
+    decale.slice(1).forEach((p, i) => expect(p).toBe(avant[i]));
+
+    const ajoute = appliquerChangements(avant, { taille: 4, indices: [3], elements: [personne('node-9', 'Noé')] });
+    expect(ajoute.map((p) => p.id)).toEqual(['patient', 'node-2', 'node-3', 'node-9']);
+    const retire = appliquerChangements(avant, { taille: 2, indices: [], elements: [] });
+    expect(retire).toEqual(avant.slice(0, 2));
+  });
+
+  it('takes a whole list, without indices, as a new view matched by id', () => {
+    const liste = appliquerChangements(avant, {
+      taille: 3,
+      elements: [personne('patient', 'Léa'), personne('node-2', 'Paul'), personne('node-3', 'Anne')],
+    });
+    expect(liste).toBe(avant);
   });
 });

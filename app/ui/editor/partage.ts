@@ -59,3 +59,32 @@ export function partagerListe<T extends { id: string }>(precedente: readonly T[]
   });
   return identique ? precedente : resultat;
 }
+
+/**
+ * The list `precedente` with the engine's changes put in place (see
+ * `ChangementsListe`): each changed element shares what it has in common with
+ * the element of the same id before; every other element is the earlier
+ * object itself, without being compared. The previous list itself comes back
+ * when nothing changed. Without `indices` the whole list is new and is
+ * matched by id as by `partagerListe`.
+ */
+export function appliquerChangements<T extends { id: string }>(
+  precedente: readonly T[],
+  changements: { taille: number; indices?: readonly number[]; elements: readonly T[] },
+): readonly T[] {
+  const { taille, indices, elements } = changements;
+  if (!indices) return partagerListe(precedente, elements);
+  if (indices.length === 0 && taille === precedente.length) return precedente;
+  const resultat = precedente.slice(0, taille);
+  let parId: Map<string, T> | null = null;
+  indices.forEach((i, k) => {
+    const element = elements[k]!;
+    let avant: T | undefined = precedente[i];
+    if (avant?.id !== element.id) {
+      parId ??= new Map(precedente.map((e) => [e.id, e]));
+      avant = parId.get(element.id);
+    }
+    resultat[i] = partager(avant, element);
+  });
+  return resultat;
+}

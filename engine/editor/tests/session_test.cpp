@@ -652,6 +652,38 @@ TEST_F(EditorSessionTest, TheViewFlagsNodesAndFollowsEveryChange) {
   EXPECT_EQ(viewNode(session.view({}), "node-8")["data"]["evenements"], true);
 }
 
+// The lists a client holds, brought up to date with viewChanges.
+struct HeldView {
+  std::uint64_t version = 0;
+  Json nodes = Json::array();
+  Json edges = Json::array();
+  Json last;  // the last answer
+
+  static void apply(Json& list, const Json& changes) {
+    const std::size_t size = changes["taille"].get<std::size_t>();
+    if (!changes.contains("indices")) {
+      list = changes["elements"];
+    } else {
+      Json next = Json::array();
+      for (std::size_t i = 0; i < size; ++i) next.push_back(i < list.size() ? list[i] : Json());
+      for (std::size_t k = 0; k < changes["indices"].size(); ++k) {
+        next[changes["indices"][k].get<std::size_t>()] = changes["elements"][k];
+      }
+      list = std::move(next);
+    }
+    ASSERT_EQ(list.size(), size);
+  }
+
+  void update(const EditorSession& session, const OptionsVue& shown) {
+    last = Json::parse(session.viewChanges(shown, version));
+    version = last["version"].get<std::uint64_t>();
+    apply(nodes, last["nodes"]);
+    apply(edges, last["edges"]);
+  }
+
+  std::string text() const { return stringify(Json{{"nodes", nodes}, {"edges", edges}}); }
+};
+
 TEST_F(EditorSessionTest, TheViewTextKeptBetweenCallsFollowsEveryKindOfChange) {
   EditorSession session = openSession(smallFamily());
   const auto move = [](const char* id, double x, double y) {
@@ -687,13 +719,45 @@ TEST_F(EditorSessionTest, TheViewTextKeptBetweenCallsFollowsEveryKindOfChange) {
       {"reorganised", [](EditorSession& s) { s.reorganise(7000); }},
       {"deleted", [](EditorSession& s) { s.deletePerson("node-2", 8000); }},
   };
+  HeldView held;
   for (const auto& [name, edit] : edits) {
     SCOPED_TRACE(name);
     edit(session);
     for (const OptionsVue& shown : {options("Abri", std::nullopt), options(std::nullopt, "node-8", false),
                                     options(std::nullopt, std::nullopt)}) {
-      EXPECT_EQ(session.viewText(shown), stringify(session.view(shown)));
+      const std::string fresh = stringify(session.view(shown));
+      EXPECT_EQ(session.viewText(shown), fresh);
+      held.update(session, shown);
+      EXPECT_EQ(held.text(), fresh);
     }
+  }
+}
+
+TEST_F(EditorSessionTest, TheViewChangesHoldOnlyWhatChangedSinceTheAnswerNamed) {
+  EditorSession session = openSession(smallFamily());
+  const OptionsVue shown = options(std::nullopt, std::nullopt);
+  HeldView held;
+  held.update(session, shown);
+  EXPECT_FALSE(held.last["nodes"].contains("indices"));  // the first answer is whole
+  held.update(session, shown);
+  EXPECT_EQ(held.last["nodes"]["indices"], Json::array());
+  EXPECT_EQ(held.last["edges"]["indices"], Json::array());
+
+  // A first name typed: that person alone.
+  session.updatePerson("node-8", "identity", "firstName", "Léa", 0);
+  held.update(session, shown);
+  ASSERT_EQ(held.last["nodes"]["elements"].size(), 1u);
+  EXPECT_EQ(held.last["nodes"]["elements"][0]["id"], "node-8");
+  EXPECT_EQ(held.last["edges"]["indices"], Json::array());
+  EXPECT_EQ(held.text(), stringify(session.view(shown)));
+
+  // Asked against an older answer, or a version never given: everything again.
+  const std::uint64_t older = held.version;
+  held.update(session, shown);
+  for (std::uint64_t since : {older, held.version + 7}) {
+    const Json whole = Json::parse(session.viewChanges(shown, since));
+    EXPECT_FALSE(whole["nodes"].contains("indices"));
+    EXPECT_EQ(whole["nodes"]["elements"].size(), session.view(shown)["nodes"].size());
   }
 }
 
@@ -814,6 +878,7 @@ TEST_F(EditorSessionTest, SeededEditsUndoToTheFirstDocumentAndRedoToTheLast) {
     EditorSession session = openSession(smallFamily());
     const std::string first = withoutPositions(session.document());
     std::vector<std::string> log;
+    HeldView held;
     double now = 0;
     for (int step = 0; step < 80; ++step) {
       now += 1000;
@@ -854,7 +919,10 @@ TEST_F(EditorSessionTest, SeededEditsUndoToTheFirstDocumentAndRedoToTheLast) {
         log.back() += " (refused)";
       }
       const OptionsVue shown = options(std::nullopt, pick(persons), step % 3 != 0);
-      ASSERT_EQ(session.viewText(shown), stringify(session.view(shown))) << ::testing::PrintToString(log);
+      const std::string fresh = stringify(session.view(shown));
+      ASSERT_EQ(session.viewText(shown), fresh) << ::testing::PrintToString(log);
+      held.update(session, shown);
+      ASSERT_EQ(held.text(), fresh) << ::testing::PrintToString(log);
       const std::string problem = counterProblem(session);
       ASSERT_TRUE(problem.empty()) << "seed " << seed << ": " << problem << " after "
                                    << ::testing::PrintToString(log);

@@ -243,6 +243,11 @@ test('canvas relation views agree', async () => {
   engine.appeler('setLanguage', JSON.stringify(['fr']));
   const answer = (args) => JSON.parse(engine.appeler('dessinRelationCanevas', JSON.stringify(args)));
   assert.deepEqual(answer(calls.at(-1)[1]).erreur, { cle: 'seam.argument', parametres: { position: 1 } });
+  // Several lines in one call: each drawing as its own call gives it, in order.
+  const lines = calls.slice(0, -1).map(([, args]) => args);
+  const together = JSON.parse(engine.appeler('dessinsRelationsCanevas', JSON.stringify([lines]))).ok;
+  assert.deepEqual(together, lines.map((args) => answer(args).ok));
+  assert.deepEqual(JSON.parse(engine.appeler('dessinsRelationsCanevas', JSON.stringify([[calls.at(-1)[1]]]))).erreur.cle, 'seam.argument');
   const couple = answer(calls[2][1]).ok;
   assert.equal(couple.famille, 'couple');
   assert.equal(couple.trace.length, 1, 'the second line of a consanguineous couple');

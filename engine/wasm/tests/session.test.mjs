@@ -154,6 +154,34 @@ test('an open record shows the view of its own document', () => {
   ok('sessionFermer', session);
 });
 
+test('the view as changes since the last answer puts together the whole view', () => {
+  engine.appeler('setLanguage', JSON.stringify(['fr']));
+  const { session } = ok('sessionOuvrir', cousins);
+  const held = { version: 0, nodes: [], edges: [] };
+  const apply = (list, { taille, indices, elements }) => {
+    if (!indices) return elements;
+    const next = list.slice(0, taille);
+    indices.forEach((i, k) => { next[i] = elements[k]; });
+    return next;
+  };
+  const update = (options) => {
+    const changes = ok('sessionVueDepuis', session, options, held.version);
+    Object.assign(held, { version: changes.version, nodes: apply(held.nodes, changes.nodes), edges: apply(held.edges, changes.edges) });
+    assert.deepEqual({ nodes: held.nodes, edges: held.edges }, ok('sessionVue', session, options));
+    return changes;
+  };
+  assert.equal(update({}).nodes.indices, undefined);
+  ok('sessionCommande', session, { type: 'updatePerson', personId: 'c1', group: 'identity', field: 'firstName', value: 'Ana' }, 0);
+  const typed = update({});
+  assert.deepEqual([typed.nodes.elements.map((n) => n.id), typed.edges.indices], [['c1'], []]);
+  ok('sessionCommande', session, { type: 'addRelative', personId: 'c1', relativeType: 'enfant' }, 1000);
+  update({ renommage: 'c2' });
+  ok('sessionCommande', session, { type: 'undo' }, 2000);
+  update({ foyerSelectionne: 'Nid' });
+  assert.ok(refusal('sessionVueDepuis', session, {}, -1));
+  ok('sessionFermer', session);
+});
+
 test('native and WebAssembly views of one document agree', () => {
   const options = { foyerSelectionne: 'Nid ', renommage: 'a' };
   for (const langue of ['fr', 'en']) {

@@ -1,11 +1,10 @@
 // One relation on the canvas. The engine draws it from what the canvas knows
 // now: where the canvas put the two connection points, the two nodes as the
 // canvas holds them and, for a couple line, the partner on the union's other
-// half. Only the route of children lines is the canvas's own (its orthogonal
-// route between the two end points the engine gives).
-import { useMemo } from 'react';
-
-import { dessin, type NoeudDessin, type RelationDessin } from '../../../engine';
+// half; the lines that change together are drawn in one call (lotDessins.ts).
+// Only the route of children lines is the canvas's own (its orthogonal route
+// between the two end points the engine gives).
+import type { NoeudDessin } from '../../../engine';
 import {
   EdgeLabelLayer,
   EdgePath,
@@ -17,6 +16,7 @@ import {
 } from '../../canvas';
 import { useLanguage } from '../../useLanguage';
 import { ElementsSvg } from './ElementsSvg';
+import { useDessinRelation } from './lotDessins';
 import type { DonneesRelation } from './types';
 
 const OPACITE_ESTOMPEE = 0.15;
@@ -34,6 +34,13 @@ export function noeudPourDessin(node: CanvasNode | undefined): NoeudDessin | nul
     position: node.position,
     data: metadata === undefined ? {} : { metadata },
   };
+}
+
+/** What the drawing reads of a node, as memo inputs: always four entries. */
+function lecturesNoeud(node: CanvasNode | undefined): unknown[] {
+  if (!node) return [undefined, undefined, undefined, undefined];
+  const metadata = (node.data as { metadata?: unknown } | undefined)?.metadata;
+  return [node.type, node.position.x, node.position.y, metadata];
 }
 
 /** The id inside `url(#id)`. */
@@ -56,26 +63,51 @@ export function VueRelation({
   const canevas = useCanvasApi<CanvasNode, CanvasEdge>();
   const langue = useLanguage();
 
-  const noeudSource = noeudPourDessin(canevas.getNode(source));
-  const noeudCible = noeudPourDessin(canevas.getNode(target));
-  let autrePartenaire: NoeudDessin | null = null;
+  const nodeSource = canevas.getNode(source);
+  const nodeCible = canevas.getNode(target);
+  let partenaire: CanvasNode | undefined;
   if (estLigneCouple(targetHandle)) {
     const autre = canevas
       .getEdges()
       .find((e) => e.id !== id && e.target === target && estLigneCouple(e.targetHandle));
-    const partenaire = autre && canevas.getNode(autre.source);
-    if (partenaire) autrePartenaire = { id: partenaire.id, position: partenaire.position };
+    partenaire = autre && canevas.getNode(autre.source);
   }
-  const relation: RelationDessin = { id, source, sourceHandle, target, targetHandle, data: data ?? {} };
 
-  // The engine is asked again only when something it reads has changed (the
-  // text of the key, which holds every input), not on every redraw of the canvas.
-  const cle = JSON.stringify([langue, relation, sourcePoint, targetPoint, noeudSource, noeudCible, autrePartenaire]);
-  const vue = useMemo(
-    () => dessin.dessinRelationCanevas(relation, sourcePoint, targetPoint, noeudSource, noeudCible, autrePartenaire),
-    [cle],
+  // The engine is asked again only when something it reads has changed, not
+  // on every redraw of the canvas. What it reads is compared by identity: the
+  // editor keeps an unchanged relation's data and an unchanged person's
+  // metadata identical between views, so comparing them costs nothing where
+  // writing them out as text to compare would cost more than the drawing.
+  const vue = useDessinRelation(
+    [
+      langue,
+      id,
+      source,
+      target,
+      sourceHandle,
+      targetHandle,
+      data,
+      sourcePoint.x,
+      sourcePoint.y,
+      targetPoint.x,
+      targetPoint.y,
+      ...lecturesNoeud(nodeSource),
+      ...lecturesNoeud(nodeCible),
+      partenaire?.id,
+      partenaire?.position.x,
+      partenaire?.position.y,
+    ],
+    () => [
+      { id, source, sourceHandle, target, targetHandle, data: data ?? {} },
+      sourcePoint,
+      targetPoint,
+      noeudPourDessin(nodeSource),
+      noeudPourDessin(nodeCible),
+      partenaire ? { id: partenaire.id, position: partenaire.position } : null,
+    ],
   );
 
+  if (!vue) return null;
   const principal = vue.principal;
   if (!principal) return null;
   const chemin = vue.routeCanevas
