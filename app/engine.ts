@@ -593,6 +593,21 @@ export class SessionEditeur {
     return appeler<LiensDemiFratrie>('sessionDemiFratries', this.handle);
   }
 
+  /** The add-relative guard's answer for each kind, in the order asked, on the open document. */
+  gardesParente(personId: string, types: readonly TypeParent[]): ReponseGardeParent[] {
+    return appeler<ReponseGardeParent[]>('sessionGardesParente', this.handle, personId, [...types]);
+  }
+
+  /** The branches that hold to the open document through one person, from its index patient. */
+  branches(): Branche[] {
+    return appeler<Branche[]>('sessionBranches', this.handle);
+  }
+
+  /** How many persons the branch `personId` heads holds; 0 when that person heads none. */
+  tailleBranche(personId: string): number {
+    return appeler<number>('sessionTailleBranche', this.handle, personId);
+  }
+
   fermer(): void {
     appeler<null>('sessionFermer', this.handle);
   }

@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "document/branches.hpp"
+#include "document/kinship_guards.hpp"
 #include "editor/canvas_view.hpp"
 #include "editor/editor_session.hpp"
 #include "editor/session_commands.hpp"
+#include "layout/generations.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {
@@ -117,6 +120,42 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
     EditorSession& session = sessionArg(a, 0);
     const std::string edge = textArg(a, 1);
     return editing([&] { return Json(session.lineCascade(edge)); });
+  };
+  // [handle, person id, [relative kinds]] -> the add-relative guard's answer for
+  // each kind, in order: the toolbar and the member sheet ask for all of them
+  // after every change, on the document the session holds.
+  table["sessionGardesParente"] = [](const Json& a) {
+    EditorSession& session = sessionArg(a, 0);
+    const std::string person = textArg(a, 1);
+    const Json& kinds = arg(a, 2);
+    if (!kinds.is_array()) throw Refus("seam.argument", {{"position", 2}});
+    Json out = Json::array();
+    for (const Json& kind : kinds) {
+      if (!kind.is_string()) throw Refus("seam.argument", {{"position", 2}});
+      out.push_back(checkAddRelative(kind.get<std::string>(), person, session.nodes(), session.edges()).toJson());
+    }
+    return out;
+  };
+  // [handle, person id] -> the number of persons in the branch the person
+  // heads, 0 when none: all the quick-add toolbar needs, without the tree.
+  table["sessionTailleBranche"] = [](const Json& a) {
+    EditorSession& session = sessionArg(a, 0);
+    const std::string person = textArg(a, 1);
+    const std::string patient = indexPatientId(session.nodes());
+    if (patient.empty()) return Json(0);
+    for (const CandidatBranche& candidat : candidatsBranches(session.nodes(), session.edges(), patient)) {
+      if (candidat.attacheId == person) return Json(candidat.nbPersonnes >= kBrancheTailleMinimale ? candidat.nbPersonnes : 0);
+    }
+    return Json(0);
+  };
+  // [handle] -> the branch tree of the document, read from its index patient.
+  table["sessionBranches"] = [](const Json& a) {
+    EditorSession& session = sessionArg(a, 0);
+    const std::string patient = indexPatientId(session.nodes());
+    Json out = Json::array();
+    if (patient.empty()) return out;
+    for (const Branche& branche : findBranches(session.nodes(), session.edges(), patient)) out.push_back(branche.toJson());
+    return out;
   };
   // [handle] -> {"newEdges", "retirees", "conservees"}: what linkHalfSiblings would do
   table["sessionDemiFratries"] = [](const Json& a) {

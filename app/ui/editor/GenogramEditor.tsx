@@ -31,6 +31,7 @@ import { PersonHalo } from './halo';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
+import { ContexteGardes } from './sheets/lecture';
 
 export interface GenogramEditorProps {
   /** The record to open. */
@@ -187,21 +188,10 @@ function useClavier(controleur: ControleurEditeur): void {
   }, [controleur]);
 }
 
-/** The branch `personId` heads, at any depth of the tree. */
-function brancheDe(arbre: readonly Branche[], personId: string): Branche | null {
-  for (const branche of arbre) {
-    if (branche.attacheId === personId) return branche;
-    const dedans = brancheDe(branche.enfants, personId);
-    if (dedans) return dedans;
-  }
-  return null;
-}
-
 /** The quick-add toolbar and the sheet of what is selected. */
 function ControlesSelection({ editeur, controleur }: { editeur: Editeur; controleur: ControleurEditeur }) {
   const { etat, personne, lien, nodes, edges, operations } = editeur;
   const visible = personne !== null && !controleur.vueAffichee().masques.has(personne.id);
-  const branche = visible ? brancheDe(controleur.branches(), personne.id) : null;
   return (
     <>
       {visible && (
@@ -213,7 +203,7 @@ function ControlesSelection({ editeur, controleur }: { editeur: Editeur; control
           edges={edges}
           inspectorOpen={etat.ficheOuverte}
           pinned={personne.data.metadata.pinned === true}
-          calqueTaille={branche?.nbPersonnes ?? 0}
+          calqueTaille={controleur.tailleBranche(personne.id)}
           calqueReplie={etat.replies.has(personne.id)}
           onToggleCalque={() => operations.calques.basculer(personne.id)}
           focusClavierRef={editeur.focusClavierRef}
@@ -333,7 +323,9 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
                 onAnnuler={controleur.terminerLiaison}
               />
             )}
-            <ControlesSelection editeur={editeur} controleur={controleur} />
+            <ContexteGardes.Provider value={controleur.gardesParente}>
+              <ControlesSelection editeur={editeur} controleur={controleur} />
+            </ContexteGardes.Provider>
           </ContexteEditeur.Provider>
         </section>
         {etat.calquesOuverts && (

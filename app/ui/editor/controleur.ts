@@ -13,7 +13,9 @@ import {
   type ChampsNouvellePersonne,
   type CommandeSession,
   type MiseAJourPersonne,
+  type ReponseGardeParent,
   type ResultatCommande,
+  type TypeParent,
   type SessionEditeur,
   type VueLien,
   type VueNoeud,
@@ -78,6 +80,9 @@ export class ControleurEditeur {
   private vueCourante: { cle: string; vue: VueEditeur; version: number } | null = null;
   private parId = new Map<string, VueNoeud>();
   private branchesCourantes: { cle: string; arbre: readonly Branche[] } | null = null;
+  private tailleCourante: { cle: string; taille: number } | null = null;
+  // The halo and the member sheet ask for the same person's guards.
+  private readonly gardesCourantes = new Map<string, Map<TypeParent, ReponseGardeParent>>();
   private affichee: { vue: VueEditeur; replies: ReadonlySet<string>; arbre: readonly Branche[]; resultat: VueEditeur & { masques: ReadonlySet<string> } } | null = null;
   private centrer: ((x: number, y: number, zoom: number, dureeMs: number) => void) | null = null;
   // The label the household had when it was selected: the undo key of a rename being typed.
@@ -184,11 +189,38 @@ export class ControleurEditeur {
   branches(): readonly Branche[] {
     const cle = `${this.etat.revision}|${currentLanguage()}`;
     if (this.branchesCourantes?.cle !== cle) {
-      const { nodes, edges } = this.vue();
-      const personnes = nodes.filter((noeud) => noeud.type !== 'household');
-      this.branchesCourantes = { cle, arbre: calques.trouverBranches(personnes, edges, null) };
+      this.branchesCourantes = { cle, arbre: this.session.branches() };
     }
     return this.branchesCourantes.arbre;
+  }
+
+  /**
+   * The add-relative guards of a person, answered by the session on the
+   * document it holds; kept until the document or the language changes.
+   */
+  readonly gardesParente = (personId: string, types: readonly TypeParent[]): Map<TypeParent, ReponseGardeParent> => {
+    const cle = JSON.stringify([this.etat.revision, currentLanguage(), personId, types]);
+    const connue = this.gardesCourantes.get(cle);
+    if (connue) return connue;
+    let reponses: Map<TypeParent, ReponseGardeParent>;
+    try {
+      const liste = this.session.gardesParente(personId, types);
+      reponses = new Map(types.map((type, i) => [type, liste[i]!]));
+    } catch (erreur) {
+      // A guard that cannot answer leaves the kinds offered: the operation checks again.
+      this.services.journaliser('Garde de parenté indisponible :', erreur);
+      reponses = new Map();
+    }
+    if (!this.gardesCourantes.has(cle) && this.gardesCourantes.size >= 4) this.gardesCourantes.clear();
+    this.gardesCourantes.set(cle, reponses);
+    return reponses;
+  };
+
+  /** How many persons the branch `personId` heads holds (0 for none), kept until the document changes. */
+  tailleBranche(personId: string): number {
+    const cle = `${this.etat.revision}|${personId}`;
+    if (this.tailleCourante?.cle !== cle) this.tailleCourante = { cle, taille: this.session.tailleBranche(personId) };
+    return this.tailleCourante.taille;
   }
 
   /** What the canvas shows: the view without the folded branches (positions unchanged). */

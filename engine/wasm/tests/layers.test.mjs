@@ -78,3 +78,31 @@ test('wrong arguments are refused as keys, not as failures', () => {
   assert.deepEqual(compare('fr', 'trouverBranches', [withoutPatient, null]).ok, []);
   assert.deepEqual(compare('fr', 'trouverBranches', [family, 'node-404']).ok, []);
 });
+
+test('an open record answers its branches, branch sizes and relative guards from the document it holds', () => {
+  engine.appeler('setLanguage', JSON.stringify(['fr']));
+  const call = (nom, ...args) => {
+    const answer = JSON.parse(engine.appeler(nom, JSON.stringify(args)));
+    assert.ok('ok' in answer, `${nom}: ${JSON.stringify(answer.erreur)}`);
+    return answer.ok;
+  };
+  const { session } = call('sessionOuvrir', { ...family, nextId: 100 });
+  try {
+    // The session lays the record out, which changes no branch.
+    assert.deepEqual(call('sessionBranches', session), call('trouverBranches', family, null));
+    assert.deepEqual(
+      ['julie', 'hugo', 'sara', 'dad', 'patient'].map((id) => call('sessionTailleBranche', session, id)),
+      [6, 3, 2, 0, 0],
+    );
+    const kinds = ['pere', 'mere', 'demi-frere', 'enfant'];
+    for (const person of ['patient', 'sara', 'pj1']) {
+      assert.deepEqual(
+        call('sessionGardesParente', session, person, kinds),
+        kinds.map((kind) => call('checkAddRelative', family, kind, person)),
+        person,
+      );
+    }
+  } finally {
+    call('sessionFermer', session);
+  }
+});

@@ -20,7 +20,7 @@ import { NO_DRAG_CLASS, NodeToolbarAnchor, useCanvasZoom, type CanvasSide } from
 import { traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
 import type { DemandeLien, OperationsHalo } from '../operations';
-import { documentLu, gardesParente, libelleQualite, MALTRAITANCES, QUALITES } from '../sheets/lecture';
+import { libelleQualite, useGardesParente, MALTRAITANCES, QUALITES } from '../sheets/lecture';
 import { jourLocal } from '../views/memo';
 import { IconeCadenas, IconeCalques, IconeCorbeille, IconeCrayon, IconeLien, IconeListe, IconeNeutre } from './icones';
 import {
@@ -253,7 +253,7 @@ function datesEmpilees(id: string, metadata: PersonMetadata, jour: string): bool
 
 export function PersonHalo(props: PersonHaloProps) {
   const { node, nodes, edges, inspectorOpen, pinned, calqueTaille, calqueReplie, focusClavierRef } = props;
-  const langue = useLanguage();
+  useLanguage();
   const zoom = useCanvasZoom();
   const [etat, setEtat] = useState<EtatHalo>(ETAT_REPOS);
   const etatRef = useRef(etat);
@@ -268,8 +268,7 @@ export function PersonHalo(props: PersonHaloProps) {
   const metadata = node.data.metadata;
   const identite = metadata.identity;
   // The reasons and questions are sentences of the interface language.
-  const lu = documentLu(nodes, edges);
-  const reponses = useMemo(() => gardesParente(node.id, lu, TYPES_HALO), [node.id, lu, langue]);
+  const reponses = useGardesParente(node.id, nodes, edges, TYPES_HALO);
   const bloque = (kind: TypeParent) => {
     const reponse = reponses.get(kind);
     return reponse?.blocked ? (reponse.reason ?? '') : null;

@@ -1,14 +1,13 @@
 // Adds a new relative to the person of the sheet: the kind first (each one
 // asked of the guard), then the guard's question if it has one, then the
 // new person's fields.
-import { useEffect, useId, useMemo, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
 
 import { type ChampsNouvellePersonne, type ChoixParent, type TypeParent } from '../../../engine';
 import { traduire } from '../../messages';
-import { useLanguage } from '../../useLanguage';
 import { ApproxDateInput } from './ApproxDateInput';
 import { LabeledField } from './LabeledField';
-import { documentLu, gardesParente, metadonnees, vocabulaireNotation } from './lecture';
+import { metadonnees, useGardesParente, vocabulaireNotation } from './lecture';
 import type { LienFiche, MemberSheetProps, NoeudFiche, PersonneFiche } from './types';
 
 const TYPES: readonly TypeParent[] = ['pere', 'mere', 'frere', 'soeur', 'demi-frere', 'demi-soeur', 'conjoint', 'enfant'];
@@ -58,10 +57,7 @@ export function AddRelativeForm({ node, nodes, edges, onAddRelation }: Props) {
   // Back at rest, the keyboard focus returns to the kind it left from.
   const [dernierType, setDernierType] = useState<TypeParent | null>(null);
   const ids = { prenom: useId(), nom: useId(), genre: useId(), symbole: useId(), naissance: useId(), titre: useId() };
-  const langue = useLanguage();
-  const document = documentLu(nodes, edges);
-  // The reasons and questions are sentences of the interface language.
-  const reponses = useMemo(() => gardesParente(node.id, document, TYPES), [node.id, document, langue]);
+  const reponses = useGardesParente(node.id, nodes, edges, TYPES);
 
   const preparer = (type: TypeParent, reponse?: { key: ChoixParent['key']; id: string }) => {
     setSaisie({

@@ -1,5 +1,7 @@
 // How the sheets read the document they are given: which node is a person,
 // what a line is, display names, and the lighter document the guards are asked on.
+import { createContext, useContext, useMemo } from 'react';
+
 import {
   gardes,
   lectures,
@@ -9,6 +11,7 @@ import {
   type VocabulaireNotation,
 } from '../../../engine';
 import { traduire } from '../../messages';
+import { useLanguage } from '../../useLanguage';
 import type { LienFiche, MetadonneesFiche, NoeudFiche, PersonneFiche } from './types';
 
 /** Longest texts the record accepts, in UTF-16 code units (what `maxLength` counts). */
@@ -133,4 +136,28 @@ export function gardesParente(
     }
   }
   return out;
+}
+
+/**
+ * Answers the add-relative guards of a person. The editor answers from its
+ * open session, where the document already is; without it (a sheet shown on
+ * its own) they are asked on the light copy.
+ */
+export type SourceGardes = (personId: string, types: readonly TypeParent[]) => Map<TypeParent, ReponseGardeParent>;
+export const ContexteGardes = createContext<SourceGardes | null>(null);
+
+/** The add-relative guards of a person, asked again when the document or the language changes. */
+export function useGardesParente(
+  personId: string,
+  nodes: readonly NoeudFiche[],
+  edges: readonly LienFiche[],
+  types: readonly TypeParent[],
+): Map<TypeParent, ReponseGardeParent> {
+  const source = useContext(ContexteGardes);
+  // The reasons and questions are sentences of the interface language.
+  const langue = useLanguage();
+  return useMemo(
+    () => (source ? source(personId, types) : gardesParente(personId, documentLu(nodes, edges), types)),
+    [source, personId, nodes, edges, types, langue],
+  );
 }
