@@ -9,12 +9,13 @@
 // queue of outdated ones. The store always ends up holding the last state.
 //
 // Reading and sealing a whole genogram costs more than drawing one change,
-// so a write starts once the frame showing the change has been painted.
+// so a write starts once the change is on screen: two frames, as the canvas
+// shows a new person only in the frame after the one that measured it.
 
 // A hidden window paints no frame: the write then starts after this delay.
 const ATTENTE_MAX_MS = 100;
 
-/** Runs `suite` once the next frame is painted, or after ATTENTE_MAX_MS at the latest. */
+/** Runs `suite` once two more frames are painted, or after ATTENTE_MAX_MS at the latest. */
 export function apresPeinture(suite: () => void): void {
   let fait = false;
   const une = () => {
@@ -22,7 +23,9 @@ export function apresPeinture(suite: () => void): void {
     fait = true;
     suite();
   };
-  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(une, 0));
+  if (typeof requestAnimationFrame === 'function') {
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(une, 0)));
+  }
   setTimeout(une, ATTENTE_MAX_MS);
 }
 
