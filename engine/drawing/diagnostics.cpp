@@ -557,8 +557,18 @@ struct Compte {
   long long fil = 0;  // neither line a couple line
 };
 
+// A horizontal segment as the crossing counts read it, packed so that
+// sorting them moves the keys with them.
+struct Horizontale {
+  double y;
+  double minX;
+  double maxX;
+  bool couple;
+};
+
 // Horizontals grouped by height: for each height, their left ends and their
-// right ends, each sorted, in [bornes[k], bornes[k + 1]).
+// right ends, each sorted, in [bornes[k], bornes[k + 1]). The left ends are
+// given in order.
 struct Hauteurs {
   std::vector<std::size_t> bornes{0};
   std::vector<double> debuts;
@@ -566,7 +576,6 @@ struct Hauteurs {
 
   void fermer() {
     const auto debut = static_cast<std::ptrdiff_t>(bornes.back());
-    std::sort(debuts.begin() + debut, debuts.end());
     std::sort(fins.begin() + debut, fins.end());
     bornes.push_back(debuts.size());
   }
@@ -639,23 +648,26 @@ Compte compterCroisements(const Tables& tables, const Traces& traces) {
   Compte out;
 
   // Horizontal against vertical.
-  std::vector<std::uint32_t> horizontales;
+  std::vector<Horizontale> horizontales;
   for (std::uint32_t i = 0; i < t.size(); ++i) {
-    if (sortes[i] == Sorte::horizontale) horizontales.push_back(i);
+    if (sortes[i] == Sorte::horizontale)
+      horizontales.push_back({t[i].a.y, t[i].minX, t[i].maxX, couple(i)});
   }
   std::sort(horizontales.begin(), horizontales.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return t[a].a.y < t[b].a.y; });
+            [](const Horizontale& a, const Horizontale& b) {
+              return a.y < b.y || (a.y == b.y && a.minX < b.minX);
+            });
   std::vector<double> ys;
   Hauteurs toutes;
   Hauteurs sansCouple;
   for (std::size_t k = 0; k < horizontales.size();) {
-    const double y = t[horizontales[k]].a.y;
+    const double y = horizontales[k].y;
     ys.push_back(y);
-    for (; k < horizontales.size() && t[horizontales[k]].a.y == y; ++k) {
-      const Trait& h = t[horizontales[k]];
+    for (; k < horizontales.size() && horizontales[k].y == y; ++k) {
+      const Horizontale& h = horizontales[k];
       toutes.debuts.push_back(h.minX);
       toutes.fins.push_back(h.maxX);
-      if (couple(horizontales[k])) continue;
+      if (h.couple) continue;
       sansCouple.debuts.push_back(h.minX);
       sansCouple.fins.push_back(h.maxX);
     }

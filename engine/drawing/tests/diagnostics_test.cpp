@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -235,6 +236,48 @@ TEST_F(DiagnosticTest, IdenticalTwinsAreOneEntry) {
   ASSERT_GT(propres, 0) << "the fixture no longer shows the rounding";
   const DiagnosticDessin d = diagnostic(jumeaux);
   EXPECT_EQ(d.fil + d.conj, 0);
+}
+
+// Twins standing far apart: their legs are long and nearly flat. Children
+// lines cross them under their whole width, a couple line and another twins'
+// V cross them inside their height span, and lines that only touch their
+// ends (a children line dropping on a twin's top, a couple line at the
+// apex's height) do not count.
+TEST_F(DiagnosticTest, LongTwinLegsCrossWhatTheySpan) {
+  Json nodes =
+      Json::array({personne("t1", 0, 230), personne("t2", 1200, 230), jonction("u", 1400, 34),
+                   personne("p", 150, 170), personne("q", 1050, 170), jonction("v", 612, 204),
+                   personne("s1", 500, 220), personne("s2", 700, 220), personne("r1", 560, 150),
+                   personne("r2", 760, 150), jonction("w", 672, 184)});
+  Json edges = Json::array(
+      {lien("t", "t1", "top", "t2", "top", {{"structuralType", "jumeaux-mono"}}),
+       lien("ep", "p", "right", "v", "union-left"), lien("eq", "q", "left", "v", "union-right"),
+       lien("s", "s1", "top", "s2", "top", {{"structuralType", "jumeaux"}}),
+       lien("er1", "r1", "right", "w", "union-left"), lien("er2", "r2", "left", "w", "union-right"),
+       lien("ft", "u", "union-children", "t1", "top", fil())});
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string c = nomme("c", i);
+    nodes.push_back(personne(c, 200 + 250 * static_cast<double>(i), 230));
+    edges.push_back(lien(nomme("f", i), "u", "union-children", c, "top", fil()));
+  }
+  const GenogramDocument doc = genogramme(nodes, edges);
+  memesSegmentsQueLeSquelette(ContexteDiagnostic(doc.nodes, doc.edges), doc);
+  const DiagnosticDessin d = diagnostic(doc);
+  const Reference ref = toutesLesPaires(doc);
+  EXPECT_EQ(d.fil, ref.fil);
+  EXPECT_EQ(d.conj, ref.conj);
+  // Each child's drop crosses one leg; the small V crosses the long legs.
+  const auto entre = [&](const std::string& a, const std::string& b) {
+    return std::count_if(ref.paires.begin(), ref.paires.end(), [&](const auto& p) {
+      return (std::get<0>(p) == a && std::get<1>(p) == b) ||
+             (std::get<0>(p) == b && std::get<1>(p) == a);
+    });
+  };
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_GE(entre("t", nomme("f", i)), 1) << i;
+  EXPECT_GE(entre("t", "s"), 1);
+  EXPECT_GE(entre("t", "ep"), 1);
+  EXPECT_GE(entre("t", "eq"), 1);
+  EXPECT_EQ(entre("t", "ft"), 0);
 }
 
 // Sibling links of every emotional style in one row, crossed by the children
