@@ -171,6 +171,24 @@ async function ajouterParHaut(de: string, type: string, prenom: string): Promise
   return nommerNouvelle(prenom);
 }
 
+/**
+ * Opens the link menu of the person shown. On a loaded machine a press that
+ * comes while the halo of a newly selected person is still being placed was
+ * seen not to open it once; the press is then made again, never twice on an
+ * open menu.
+ */
+async function ouvrirMenuLien(): Promise<void> {
+  await expect
+    .poll(
+      async () => {
+        if ((await pilule('Lien').getAttribute('aria-expanded')) !== 'true') await pilule('Lien').click();
+        return entree('Mettre en couple').isVisible();
+      },
+      { timeout: 15000, interval: 300 },
+    )
+    .toBe(true);
+}
+
 const fermerPanneaux = () => page.locator('.react-flow__pane').click({ position: { x: 20, y: 500 } });
 
 /** The sections of the member sheet are closed at first. */
@@ -322,7 +340,7 @@ describe('quick-add toolbar', () => {
 
     // Physical violence suffered by Emma from her mother: started from Emma as the victim.
     await selectionner(emma);
-    await pilule('Lien').click();
+    await ouvrirMenuLien();
     await entree('Violence physique').click();
     expect(await page.getByRole('group', { name: 'Violence physique — rôle de Emma' }).count()).toBe(1);
     await entree('Victime').click();
