@@ -21,6 +21,7 @@ import {
 import { compareText, traduire } from '../messages';
 import { useLanguage } from '../useLanguage';
 import { typesLiens, typesNoeuds } from './views';
+import { ContexteLignes, LignesCanevas } from './views/lignesCouple';
 import { BandeauLiaison } from './BandeauLiaison';
 import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
@@ -265,6 +266,8 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
   );
   const nodes = adaptation.listeNoeuds(affichee.nodes, etat.personne);
   const edges = adaptation.listeLiens(affichee.edges, etat.lien);
+  const lignes = useMemo(() => new LignesCanevas(), []);
+  lignes.montrer(edges);
 
   const canevas = useCanvasApi();
   useEffect(() => {
@@ -299,15 +302,17 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
       </header>
       <div className="editeur-corps">
         <section className="editeur-canevas" aria-label={traduire('app.canevasAria', { nom: titre })} data-visite="canevas">
-          <GenogramCanvas
-            nodes={nodes}
-            edges={edges}
-            nodeTypes={typesNoeuds}
-            edgeTypes={typesLiens}
-            onNodesChange={controleur.surChangementsNoeuds}
-            onEdgesChange={controleur.surChangementsLiens}
-            {...gestes}
-          />
+          <ContexteLignes.Provider value={lignes}>
+            <GenogramCanvas
+              nodes={nodes}
+              edges={edges}
+              nodeTypes={typesNoeuds}
+              edgeTypes={typesLiens}
+              onNodesChange={controleur.surChangementsNoeuds}
+              onEdgesChange={controleur.surChangementsLiens}
+              {...gestes}
+            />
+          </ContexteLignes.Provider>
           {/* The canvas stays outside the context: a change would otherwise have React walk its whole tree for readers. */}
           <ContexteEditeur.Provider value={editeur}>
             <BarreHistorique

@@ -16,6 +16,7 @@ import {
 } from '../../canvas';
 import { useLanguage } from '../../useLanguage';
 import { ElementsSvg } from './ElementsSvg';
+import { useLignesCanevas } from './lignesCouple';
 import { useDessinRelation } from './lotDessins';
 import type { DonneesRelation } from './types';
 
@@ -65,11 +66,13 @@ export function VueRelation({
 
   const nodeSource = canevas.getNode(source);
   const nodeCible = canevas.getNode(target);
+  const lignes = useLignesCanevas();
   let partenaire: CanvasNode | undefined;
   if (estLigneCouple(targetHandle)) {
-    const autre = canevas
-      .getEdges()
-      .find((e) => e.id !== id && e.target === target && estLigneCouple(e.targetHandle));
+    // Without the editor around the canvas (a view shown on its own) the canvas's list is read.
+    const autre = lignes
+      ? lignes.autreMoitie(id, target)
+      : canevas.getEdges().find((e) => e.id !== id && e.target === target && estLigneCouple(e.targetHandle));
     partenaire = autre && canevas.getNode(autre.source);
   }
 
