@@ -19,6 +19,7 @@ import { chromium } from 'playwright-core';
 import { build, preview } from 'vite';
 
 import createZiridarivoEngine from '../generated/ziridarivo-engine.mjs';
+import { seedRecords } from './seed-records.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
@@ -50,23 +51,6 @@ async function generatedRecord() {
     createdAt: now, updatedAt: now, ...answer.ok };
 }
 
-function seed(page, record) {
-  return page.evaluate((value) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('genogramme-db', 3);
-    open.onupgradeneeded = () => {
-      const db = open.result;
-      for (const name of ['state', 'settings']) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
-      if (!db.objectStoreNames.contains('patients')) db.createObjectStore('patients', { keyPath: 'id' });
-    };
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction('patients', 'readwrite');
-      tx.objectStore('patients').put(value);
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), record);
-}
 
 // ---- Inside the page ---------------------------------------------------------
 // Each measure starts with a mark, makes one change through the editor's
@@ -303,7 +287,7 @@ async function main() {
     if (process.env.BENCH_TRACE) page.on('console', (m) => console.error('console:', m.text()));
     await page.goto(`http://127.0.0.1:${server.httpServer.address().port}/`);
     await page.locator('[data-ecran="coffre"]').waitFor();
-    await seed(page, record);
+    await seedRecords(page, [record]);
     await page.getByLabel('Mot de passe (8 caractères minimum)').fill(PASSWORD);
     await page.getByLabel('Confirmez le mot de passe').fill(PASSWORD);
     await page.getByLabel('Générer un code de récupération (vivement conseillé)').uncheck();

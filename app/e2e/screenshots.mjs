@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 import { createServer, preview } from 'vite';
+import { seedRecords } from './seed-records.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const outDir = resolve(here, '../../build/screenshots');
@@ -89,24 +90,6 @@ const FAMILLE_ROUX = {
   ],
 };
 
-/** Puts records into the database before the application reads them. */
-function seedRecords(page, records) {
-  return page.evaluate((values) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('genogramme-db', 3);
-    open.onupgradeneeded = () => {
-      const db = open.result;
-      for (const name of ['state', 'settings']) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
-      if (!db.objectStoreNames.contains('patients')) db.createObjectStore('patients', { keyPath: 'id' });
-    };
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction('patients', 'readwrite');
-      for (const value of values) tx.objectStore('patients').put(value);
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), records);
-}
 
 const shots = [
   { name: 'terms-fr', locale: 'fr-FR', ready: '[data-ecran="cgv"]' },
