@@ -123,6 +123,8 @@ const inPage = {
     const couts = { ...window.couts };
     controleur.operations.historique.annuler();
     await window.apresPeinture(() => document.querySelector(`.react-flow__node[data-id="${id}"]`) === null);
+    // The undo's write would otherwise fall into the next run's window.
+    await controleur.enregistre();
     return { duree: mesure.duration, couts };
   },
 

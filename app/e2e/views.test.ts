@@ -77,11 +77,11 @@ describe('what the views draw', () => {
         handles.map((h) => {
           const style = getComputedStyle(h);
           const kind = h.classList.contains('source') ? 'source' : 'target';
-          return `${h.getAttribute('data-handleid')} ${h.getAttribute('data-handlepos')} ${kind} ${h.classList.contains('connectable')} ${style.opacity} ${style.width}`;
+          return `${h.getAttribute('data-handleid')} ${h.getAttribute('data-handlepos')} ${kind} ${h.classList.contains('connectable')} ${style.visibility} ${style.width}`;
         }),
       );
     const attendus = (table: string[][]) =>
-      table.flatMap(([id, side]) => ['target', 'source'].map((kind) => `${id} ${side} ${kind} false 0 1px`));
+      table.flatMap(([id, side]) => ['target', 'source'].map((kind) => `${id} ${side} ${kind} false hidden 1px`));
     expect(await points('patient')).toEqual(attendus([['top', 'top'], ['bottom', 'bottom'], ['left', 'left'], ['right', 'right']]));
     expect(await points('union-2')).toEqual(
       attendus([['union-left', 'left'], ['union-right', 'right'], ['union-children', 'bottom']]),

@@ -186,6 +186,28 @@ void requirePerson(const std::vector<Node>& nodes, const std::string& personId) 
   }
 }
 
+// Field by field, so that a kept line text can be trusted without writing
+// the line again; every stored member takes part (the raw objects hold what
+// the typed members do not).
+bool sameEvent(const RelationEvent& a, const RelationEvent& b) {
+  return a.date == b.date && a.description == b.description && a.raw == b.raw;
+}
+
+bool sameEdge(const Edge& a, const Edge& b) {
+  const RelationData& x = a.data;
+  const RelationData& y = b.data;
+  return a.id == b.id && a.source == b.source && a.target == b.target &&
+         a.sourceHandle == b.sourceHandle && a.targetHandle == b.targetHandle && a.type == b.type &&
+         a.raw == b.raw && x.structuralType == y.structuralType &&
+         x.emotionalType == y.emotionalType && x.direction == y.direction &&
+         x.eventLabel == y.eventLabel && x.clinicalNotes == y.clinicalNotes &&
+         x.consanguinity == y.consanguinity && x.filiationKind == y.filiationKind &&
+         x.dateUnion == y.dateUnion && x.dateSeparation == y.dateSeparation &&
+         x.dateDivorce == y.dateDivorce && x.siblingClass == y.siblingClass && x.raw == y.raw &&
+         std::equal(x.timeline.begin(), x.timeline.end(), y.timeline.begin(), y.timeline.end(),
+                    sameEvent);
+}
+
 // Keys of the view caches: raw bytes, each text preceded by its length.
 void appendBytes(std::string& key, const void* data, std::size_t size) {
   key.append(static_cast<const char*>(data), size);
@@ -753,17 +775,40 @@ const std::string& EditorSession::edgesText() const {
   }
   EdgeTextCache& cache = edgeTexts_;
   if (structure != cache.structure) {
-    cache.marked = aretesMarquees(nodes(), edges());
+    std::vector<Edge> marked = aretesMarquees(nodes(), edges());
+    // A structural edit touches a few lines: a line whose marked value is
+    // the same as before keeps its text (and its routing annotations, which
+    // decide below whether the text must be written again after all).
+    std::unordered_map<std::string_view, std::size_t> before;
+    before.reserve(cache.marked.size());
+    for (std::size_t i = 0; i < cache.marked.size(); ++i) before.emplace(cache.marked[i].id, i);
+    std::vector<std::string> texts(marked.size());
+    std::vector<AnnotationsArete> notes(marked.size());
+    std::vector<bool> kept(marked.size(), false);
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+      const auto found = before.find(marked[i].id);
+      if (found == before.end() || found->second >= cache.texts.size() ||
+          found->second >= cache.notes.size() || cache.texts[found->second].empty() ||
+          !sameEdge(marked[i], cache.marked[found->second])) {
+        continue;
+      }
+      texts[i] = std::move(cache.texts[found->second]);
+      notes[i] = cache.notes[found->second];
+      kept[i] = true;
+    }
+    cache.marked = std::move(marked);
     cache.structure = std::move(structure);
-    cache.notes.clear();
-    cache.texts.assign(cache.marked.size(), std::string());
+    cache.texts = std::move(texts);
+    cache.notes = std::move(notes);
+    cache.kept = std::move(kept);
     cache.valid = false;
   }
   if (!cache.valid || geometry != cache.geometry) {
     std::vector<AnnotationsArete> notes = annotationsAretes(nodes(), cache.marked);
     std::size_t size = 2;
     for (std::size_t i = 0; i < notes.size(); ++i) {
-      if (cache.texts[i].empty() || i >= cache.notes.size() || !(notes[i] == cache.notes[i])) {
+      const bool known = i < cache.notes.size() && (cache.valid || cache.kept[i]);
+      if (cache.texts[i].empty() || !known || !(notes[i] == cache.notes[i])) {
         cache.texts[i] = stringify(areteVue(cache.marked[i], notes[i]));
       }
       size += cache.texts[i].size() + 1;

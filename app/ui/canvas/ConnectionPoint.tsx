@@ -18,7 +18,9 @@ const HIDDEN: CSSProperties = {
   padding: 0,
   border: 0,
   background: 'transparent',
-  opacity: 0,
+  // Hidden rather than transparent: a transparent point is still painted and
+  // hit-tested, and a large genogram has thousands of them.
+  visibility: 'hidden',
   pointerEvents: 'none',
 };
 

@@ -16,7 +16,7 @@ import {
   type NodeProps,
   type NodeTypes,
 } from '@xyflow/react';
-import { useCallback, useMemo, type ComponentType, type MouseEvent, type ReactNode } from 'react';
+import { memo, useCallback, useMemo, type ComponentType, type MouseEvent, type ReactNode } from 'react';
 
 import { toEdgeChanges, toNodeChanges } from './changes';
 import { NO_DRAG_CLASS } from './dom';
@@ -59,9 +59,14 @@ const adaptedEdgeViews = new WeakMap<ComponentType<EdgeViewProps<never>>, Compon
 function adaptNodeView(View: ComponentType<NodeViewProps<never>>): ComponentType<NodeProps> {
   let adapted = adaptedNodeViews.get(View);
   if (!adapted) {
-    adapted = function NodeView({ id, data, selected }: NodeProps) {
-      return <View id={id} data={data as never} selected={Boolean(selected)} />;
-    };
+    // A view depends on its id, data and selection only: a node that merely
+    // moved (a re-layout moves most of them) is not drawn again.
+    adapted = memo(
+      function NodeView({ id, data, selected }: NodeProps) {
+        return <View id={id} data={data as never} selected={Boolean(selected)} />;
+      },
+      (before, after) => before.id === after.id && before.data === after.data && before.selected === after.selected,
+    );
     adaptedNodeViews.set(View, adapted);
   }
   return adapted;

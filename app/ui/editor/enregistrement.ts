@@ -10,12 +10,19 @@
 //
 // Reading and sealing a whole genogram costs more than drawing one change,
 // so a write starts once the change is on screen: two frames, as the canvas
-// shows a new person only in the frame after the one that measured it.
+// shows a new person only in the frame after the one that measured it, and
+// then when the browser has a moment to spare.
 
-// A hidden window paints no frame: the write then starts after this delay.
-const ATTENTE_MAX_MS = 100;
+// A hidden window paints no frame: the write then starts at once. A window
+// hidden after the change stops its frames too, hence the safety delay; it is
+// long, so that a slow frame on a large genogram is not overtaken by the write.
+const ATTENTE_MAX_MS = 1000;
+// How long the write may wait for a quiet moment once the change is painted.
+const ATTENTE_CALME_MS = 200;
 
-/** Runs `suite` once two more frames are painted, or after ATTENTE_MAX_MS at the latest. */
+type RappelCalme = (suite: () => void, options: { timeout: number }) => number;
+
+/** Runs `suite` once the change is painted and the browser is idle, or after ATTENTE_MAX_MS at the latest. */
 export function apresPeinture(suite: () => void): void {
   let fait = false;
   const une = () => {
@@ -23,9 +30,18 @@ export function apresPeinture(suite: () => void): void {
     fait = true;
     suite();
   };
-  if (typeof requestAnimationFrame === 'function') {
-    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(une, 0)));
+  const visible = typeof document === 'undefined' || document.visibilityState !== 'hidden';
+  if (!visible || typeof requestAnimationFrame !== 'function') {
+    setTimeout(une, 0);
+    return;
   }
+  const auCalme = (globalThis as { requestIdleCallback?: RappelCalme }).requestIdleCallback;
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      if (auCalme) auCalme(une, { timeout: ATTENTE_CALME_MS });
+      else setTimeout(une, 0);
+    }),
+  );
   setTimeout(une, ATTENTE_MAX_MS);
 }
 
