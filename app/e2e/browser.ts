@@ -25,11 +25,20 @@ export interface PageOptions {
   /** Web Storage entries present before the application starts. */
   storage?: Record<string, string>;
   locale?: string;
+  viewport?: { width: number; height: number };
+  /** Where the application is served from: the built one unless told. */
+  url?: string;
+  /** Called with the page before it loads, to listen to it from the start. */
+  beforeLoad?: (page: Page) => void;
 }
 
 /** A page in a new profile, with the application loaded. */
 export async function openApp(browser: Browser, options: PageOptions = {}): Promise<{ context: BrowserContext; page: Page }> {
-  const context = await browser.newContext({ locale: options.locale ?? 'fr-FR', acceptDownloads: true });
+  const context = await browser.newContext({
+    locale: options.locale ?? 'fr-FR',
+    acceptDownloads: true,
+    ...(options.viewport ? { viewport: options.viewport } : {}),
+  });
   if (options.storage) {
     // Only on the first load: a reload must see what the application itself stored.
     await context.addInitScript((entries) => {
@@ -39,7 +48,8 @@ export async function openApp(browser: Browser, options: PageOptions = {}): Prom
     }, options.storage);
   }
   const page = await context.newPage();
-  await page.goto(appUrl());
+  options.beforeLoad?.(page);
+  await page.goto(options.url ?? appUrl());
   return { context, page };
 }
 
@@ -56,13 +66,26 @@ declare global {
   }
 }
 
-/** A page in a new profile where `window.harness` calls the storage modules directly. */
-export async function openHarness(browser: Browser): Promise<{ context: BrowserContext; page: Page }> {
-  const context = await browser.newContext({ locale: 'fr-FR' });
+/**
+ * A test page of the development server (`e2e/<name>.html`) in a new profile,
+ * once it says it is ready.
+ */
+export async function openTestPage(
+  browser: Browser,
+  name: string,
+  options: { viewport?: { width: number; height: number }; query?: string; beforeLoad?: (page: Page) => void } = {},
+): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext({ locale: 'fr-FR', ...(options.viewport ? { viewport: options.viewport } : {}) });
   const page = await context.newPage();
-  await page.goto(`${inject('devUrl')}e2e/harness.html`);
+  options.beforeLoad?.(page);
+  await page.goto(`${inject('devUrl')}e2e/${name}.html${options.query ?? ''}`);
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
   return { context, page };
+}
+
+/** A page in a new profile where `window.harness` calls the storage modules directly. */
+export function openHarness(browser: Browser): Promise<{ context: BrowserContext; page: Page }> {
+  return openTestPage(browser, 'harness');
 }
 
 export const ACCEPTED_TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });

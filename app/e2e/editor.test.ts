@@ -81,18 +81,16 @@ afterEach(async () => {
 
 /** The application from the development server, at the vault set-up screen. */
 async function ouvrirDev(): Promise<void> {
-  context = await browser.newContext({ locale: 'fr-FR', viewport: { width: 1280, height: 800 } });
-  await context.addInitScript((entries) => {
-    if (sessionStorage.getItem('e2e-seeded')) return;
-    sessionStorage.setItem('e2e-seeded', '1');
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-  }, TERMS);
-  page = await context.newPage();
   erreursConsole = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') erreursConsole.push(message.text());
-  });
-  await page.goto(inject('devUrl'));
+  ({ context, page } = await openApp(browser, {
+    storage: TERMS,
+    viewport: { width: 1280, height: 800 },
+    url: inject('devUrl'),
+    beforeLoad: (nouvelle) =>
+      nouvelle.on('console', (message) => {
+        if (message.type() === 'error') erreursConsole.push(message.text());
+      }),
+  }));
 }
 
 const noeud = (id: string) => page.locator(`.react-flow__node[data-id="${id}"]`);

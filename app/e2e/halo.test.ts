@@ -7,7 +7,7 @@ import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
 
 import type { EtatEditeur } from '../ui/editor';
-import { ACCEPTED_TERMS, launchBrowser } from './browser';
+import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 
 const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
@@ -74,20 +74,19 @@ afterEach(async () => {
 });
 
 async function ouvrirDev(): Promise<void> {
-  context = await browser.newContext({ locale: 'fr-FR', viewport: { width: 1400, height: 900 } });
-  await context.addInitScript((entries) => {
-    if (sessionStorage.getItem('e2e-seeded')) return;
-    sessionStorage.setItem('e2e-seeded', '1');
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-  }, TERMS);
-  page = await context.newPage();
   erreurs = [];
-  page.on('pageerror', (error) => erreurs.push(error.message));
-  page.on('console', (message) => {
-    // The development server's own reload channel is off in the journeys.
-    if (message.type() === 'error' && !/websocket/i.test(message.text())) erreurs.push(message.text());
-  });
-  await page.goto(inject('devUrl'));
+  ({ context, page } = await openApp(browser, {
+    storage: TERMS,
+    viewport: { width: 1400, height: 900 },
+    url: inject('devUrl'),
+    beforeLoad: (nouvelle) => {
+      nouvelle.on('pageerror', (error) => erreurs.push(error.message));
+      nouvelle.on('console', (message) => {
+        // The development server's own reload channel is off in the journeys.
+        if (message.type() === 'error' && !/websocket/i.test(message.text())) erreurs.push(message.text());
+      });
+    },
+  }));
 }
 
 // ---- Reading the page --------------------------------------------------------

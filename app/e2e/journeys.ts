@@ -3,6 +3,8 @@
 import type { Page } from 'playwright-core';
 import { expect } from 'vitest';
 
+import { seedRecords } from './seed-records.mjs';
+
 export const PASSWORD = 'Rivière-Gel-2031';
 
 /** Fills the set-up screen and submits it; answers the recovery code shown, if any. */
@@ -64,31 +66,7 @@ export function readStore(page: Page, store: 'patients' | 'settings' | 'state'):
 }
 
 /** Writes raw entries into `patients` before the application reads them (version 3 layout). */
-export function seedPatients(page: Page, entries: unknown[]): Promise<void> {
-  return page.evaluate(
-    (values) =>
-      new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open('genogramme-db', 3);
-        open.onupgradeneeded = () => {
-          const db = open.result;
-          for (const name of ['state', 'settings']) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
-          if (!db.objectStoreNames.contains('patients')) db.createObjectStore('patients', { keyPath: 'id' });
-        };
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const db = open.result;
-          const tx = db.transaction('patients', 'readwrite');
-          for (const value of values) tx.objectStore('patients').put(value);
-          tx.oncomplete = () => {
-            db.close();
-            resolve();
-          };
-          tx.onerror = () => reject(tx.error);
-        };
-      }),
-    entries,
-  );
-}
+export const seedPatients: (page: Page, entries: unknown[]) => Promise<void> = seedRecords;
 
 /** Every text the page keeps in Web Storage, joined. */
 export function webStorageText(page: Page): Promise<string> {

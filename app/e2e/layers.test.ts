@@ -2,9 +2,9 @@
 // (e2e/layers-harness.html): what it lists, how folding reads, and what
 // folding hides from the drawing.
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, inject, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, it } from 'vitest';
 
-import { launchBrowser } from './browser';
+import { launchBrowser, openTestPage } from './browser';
 
 interface HarnessCalques {
   journal: Array<{ quoi: string; id?: string }>;
@@ -30,10 +30,7 @@ afterAll(async () => {
 });
 
 beforeEach(async () => {
-  context = await browser.newContext({ locale: 'fr-FR', viewport: { width: 1000, height: 700 } });
-  page = await context.newPage();
-  await page.goto(`${inject('devUrl')}e2e/layers-harness.html`);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+  ({ context, page } = await openTestPage(browser, 'layers-harness', { viewport: { width: 1000, height: 700 } }));
   await volet().waitFor();
 });
 afterEach(() => context.close());

@@ -2,9 +2,9 @@
 // (e2e/sheets-harness.html): what they show from their props and what they
 // ask of the editor's operations.
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
-import { launchBrowser } from './browser';
+import { launchBrowser, openTestPage } from './browser';
 
 interface Appel {
   op: string;
@@ -44,12 +44,12 @@ afterEach(async () => {
 });
 
 async function ouvrir(requete = '') {
-  context = await browser.newContext({ locale: 'fr-FR', viewport: { width: 900, height: 900 } });
-  page = await context.newPage();
   const erreurs: string[] = [];
-  page.on('pageerror', (error) => erreurs.push(error.message));
-  await page.goto(`${inject('devUrl')}e2e/sheets-harness.html${requete}`);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+  ({ context, page } = await openTestPage(browser, 'sheets-harness', {
+    viewport: { width: 900, height: 900 },
+    query: requete,
+    beforeLoad: (nouvelle) => nouvelle.on('pageerror', (error) => erreurs.push(error.message)),
+  }));
   await page.locator('aside.fiche').waitFor();
   return erreurs;
 }

@@ -1,9 +1,9 @@
 // The genogram editor's canvas views on a fixed three-generation family
 // (e2e/views-harness.html): the cases that are easy to get wrong.
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
-import { launchBrowser } from './browser';
+import { launchBrowser, openTestPage } from './browser';
 
 interface HarnessVues {
   appels: Record<'symbolePersonne' | 'annotationsPersonne' | 'dessinRelationCanevas' | 'dessinsRelationsCanevas', number>;
@@ -29,10 +29,7 @@ afterAll(async () => {
 });
 
 async function ouvrir() {
-  context = await browser.newContext({ locale: 'fr-FR', viewport: { width: 1000, height: 760 } });
-  page = await context.newPage();
-  await page.goto(`${inject('devUrl')}e2e/views-harness.html`);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+  ({ context, page } = await openTestPage(browser, 'views-harness', { viewport: { width: 1000, height: 760 } }));
   // Edges are drawn once the canvas has measured the nodes.
   await page.locator('g[data-relation="edge-tw"]').waitFor();
 }
@@ -81,7 +78,7 @@ describe('what the views draw', () => {
         }),
       );
     const attendus = (table: string[][]) =>
-      table.flatMap(([id, side]) => ['target', 'source'].map((kind) => `${id} ${side} ${kind} false hidden 1px`));
+      table.map(([id, side]) => `${id} ${side} source false hidden 1px`);
     expect(await points('patient')).toEqual(attendus([['top', 'top'], ['bottom', 'bottom'], ['left', 'left'], ['right', 'right']]));
     expect(await points('union-2')).toEqual(
       attendus([['union-left', 'left'], ['union-right', 'right'], ['union-children', 'bottom']]),

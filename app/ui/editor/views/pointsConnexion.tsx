@@ -18,14 +18,17 @@ export const POINTS_UNION: readonly PointConnexion[] = [
   { id: 'union-children', side: 'bottom' },
 ];
 
-/** Every point as a target and as a source of the same id: lines arrive and leave by name. */
+/**
+ * One point per name: the canvas joins lines loosely, so a line both leaves
+ * and arrives by a source point of the right name. A second point per name
+ * would double what the canvas measures and watches on every node.
+ */
 export function PointsConnexion({ points }: { points: readonly PointConnexion[] }) {
   return (
     <>
-      {points.flatMap(({ id, side }) => [
-        <ConnectionPoint key={`${id}:target`} id={id} side={side} kind="target" />,
-        <ConnectionPoint key={`${id}:source`} id={id} side={side} kind="source" />,
-      ])}
+      {points.map(({ id, side }) => (
+        <ConnectionPoint key={id} id={id} side={side} kind="source" />
+      ))}
     </>
   );
 }
