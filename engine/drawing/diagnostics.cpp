@@ -87,6 +87,12 @@ struct ContexteDiagnostic::Tables {
   // Couple line and children line of the same union node, as measured
   // relations (a placement draws one entry per measured relation, in order).
   std::vector<std::pair<std::size_t, std::size_t>> exclues;
+  // The children-bar staggers of earlier placements measured with this
+  // context, and what the staggering reads, kept from one measure to the next
+  // (a context serves one thread).
+  mutable MemoireDecalages memoireDecalages;
+  mutable std::vector<BarreEnfants> barresLues;
+  mutable std::vector<double> decalageFiliation;  // by node
 
   int resoudre(const std::string& id) const {
     const auto found = noeudsParId.find(id);
@@ -303,16 +309,19 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
     const Position& p = placed[static_cast<std::size_t>(node)].position;
     return Point{p.x, p.y};
   };
-  std::vector<BarreEnfants> barres;
-  barres.reserve(t.barres.size());
-  for (const Tables::Barre& barre : t.barres) {
-    BarreEnfants b{barre.id, point(barre.noeud), {}};
-    b.enfants.reserve(barre.enfants.size());
+  std::vector<BarreEnfants>& barres = t.barresLues;
+  barres.resize(t.barres.size());
+  for (std::size_t i = 0; i < t.barres.size(); ++i) {
+    const Tables::Barre& barre = t.barres[i];
+    BarreEnfants& b = barres[i];
+    b.id = barre.id;
+    b.noeud = point(barre.noeud);
+    b.enfants.clear();
     for (int enfant : barre.enfants) b.enfants.push_back(point(enfant));
-    barres.push_back(std::move(b));
   }
-  const std::vector<double> shifts = decalagesBarres(barres);
-  std::vector<double> decalageFiliation(t.count, 0);
+  const std::vector<double> shifts = t.memoireDecalages.decalages(barres);
+  std::vector<double>& decalageFiliation = t.decalageFiliation;
+  decalageFiliation.assign(t.count, 0);
   for (std::size_t i = 0; i < t.barres.size(); ++i) {
     if (shifts[i] <= 0) continue;
     for (int node : t.barres[i].decales)
@@ -374,7 +383,11 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
         const double shift =
             source.isUnion() ? decalageFiliation[static_cast<std::size_t>(m.source)] : 0;
         const double h = (s.y + e.y) / 2 + shift;
-        polyligne(out, {s, {s.x, h}, {e.x, h}, e});
+        const Point coudeSource{s.x, h};
+        const Point coudeCible{e.x, h};
+        ajouter(out, s, coudeSource);
+        ajouter(out, coudeSource, coudeCible);
+        ajouter(out, coudeCible, e);
         break;
       }
       case Famille::germain: {
@@ -605,34 +618,37 @@ Sorte sorteDe(const Trait& s) {
 template <class F>
 void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes, F&& trouve) {
   const std::vector<Trait>& t = traces.traits;
-  std::vector<std::uint32_t> obliques;
+  // The boxes of the slanted segments, packed: every segment scans a run of them.
+  struct Boite {
+    double minX, maxX, minY, maxY;
+    std::uint32_t entree;
+    std::uint32_t trait;
+  };
+  std::vector<Boite> obliques;
   double largeur = 0;
   for (std::uint32_t i = 0; i < t.size(); ++i) {
     if (sortes[i] != Sorte::oblique) continue;
-    obliques.push_back(i);
+    obliques.push_back({t[i].minX, t[i].maxX, t[i].minY, t[i].maxY, t[i].entree, i});
     largeur = std::max(largeur, t[i].maxX - t[i].minX);
   }
   if (obliques.empty()) return;
   std::stable_sort(obliques.begin(), obliques.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return t[a].minX < t[b].minX; });
-  std::vector<double> gauches;
-  gauches.reserve(obliques.size());
-  for (std::uint32_t i : obliques) gauches.push_back(t[i].minX);
+                   [](const Boite& a, const Boite& b) { return a.minX < b.minX; });
 
   for (std::uint32_t p = 0; p < t.size(); ++p) {
     if (sortes[p] == Sorte::point) continue;
     const Trait& a = t[p];
     const bool oblique = sortes[p] == Sorte::oblique;
-    for (std::size_t k = static_cast<std::size_t>(
-             std::lower_bound(gauches.begin(), gauches.end(), a.minX - largeur) - gauches.begin());
-         k < gauches.size() && gauches[k] <= a.maxX; ++k) {
-      const std::uint32_t q = obliques[k];
+    const double depuis = a.minX - largeur;
+    for (auto b = std::lower_bound(obliques.begin(), obliques.end(), depuis,
+                                   [](const Boite& o, double v) { return o.minX < v; });
+         b != obliques.end() && b->minX <= a.maxX; ++b) {
+      const std::uint32_t q = b->trait;
       // Two slanted segments: tested once, from the first.
       if (oblique && q <= p) continue;
-      const Trait& b = t[q];
-      if (a.entree == b.entree) continue;
-      if (a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY) continue;
-      if (exclue(traces.entrees[a.entree], traces.entrees[b.entree])) continue;
+      if (a.entree == b->entree) continue;
+      if (a.maxX < b->minX || b->maxX < a.minX || a.maxY < b->minY || b->maxY < a.minY) continue;
+      if (exclue(traces.entrees[a.entree], traces.entrees[b->entree])) continue;
       const std::uint32_t i = std::min(p, q);
       const std::uint32_t j = std::max(p, q);
       if (croisent(t[i], t[j])) trouve(i, j);

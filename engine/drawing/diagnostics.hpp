@@ -88,7 +88,9 @@ struct LigneMesuree {
 
 // The position-independent part of the measures: the relations harmonised
 // as the picture draws them, their kinds, styles and ends, the unions'
-// partners and the sibships with their spouses.
+// partners and the sibships with their spouses. It also remembers the
+// children-bar staggers of the placements it measured (see
+// MemoireDecalages), so one context serves one thread at a time.
 class ContexteDiagnostic {
  public:
   ContexteDiagnostic(const std::vector<Node>& nodes, const std::vector<Edge>& relations);

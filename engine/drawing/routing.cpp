@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -341,12 +344,17 @@ class OrdreBande {
 
 }  // namespace
 
-std::vector<double> decalagesBarres(const std::vector<BarreEnfants>& barres) {
+namespace {
+
+// The families of the bars, their sorted drops in `tries` (which must not
+// move once read).
+void lireFamilles(const std::vector<BarreEnfants>& barres, std::vector<Famille>& familles,
+                  std::vector<double>& tries) {
   std::size_t enfants = 0;
   for (const BarreEnfants& barre : barres) enfants += barre.enfants.size();
-  std::vector<double> tries;
+  tries.clear();
   tries.reserve(enfants);
-  std::vector<Famille> familles(barres.size());
+  familles.assign(barres.size(), Famille{});
   for (std::size_t i = 0; i < barres.size(); ++i) {
     const BarreEnfants& barre = barres[i];
     Famille& famille = familles[i];
@@ -371,27 +379,181 @@ std::vector<double> decalagesBarres(const std::vector<BarreEnfants>& barres) {
     familles[i].tries = tries.data() + debut;
     debut += familles[i].triees;
   }
+}
 
+// The bands of the families, each listing its families in the given order.
+std::map<double, std::vector<const Famille*>> bandesDe(const std::vector<Famille>& familles) {
   std::map<double, std::vector<const Famille*>> bandes;
   for (const Famille& famille : familles) bandes[famille.band].push_back(&famille);
+  return bandes;
+}
 
+// The capped notch of each family of one band of two or more, in the
+// band's order (the order of storage).
+std::vector<int> cransBande(std::vector<const Famille*> ordre) {
+  std::vector<const Famille*> tries = ordre;
+  std::stable_sort(tries.begin(), tries.end(),
+                   [](const Famille* a, const Famille* b) { return avant(*a, *b); });
+  OrdreBande bande(std::move(tries));
+  // Up to three passes of neighbour swaps, each kept when it lowers the crossings.
+  for (int pass = 0; pass < kPassesMax && bande.croisements() > 0; ++pass) {
+    bool adopted = false;
+    for (std::size_t i = 0; i + 1 < bande.size(); ++i) adopted = bande.essayerEchange(i) || adopted;
+    if (!adopted) break;
+  }
+  // A band lists its families in storage order: each is found by address.
+  std::vector<int> out(ordre.size(), 0);
+  for (std::size_t p = 0; p < bande.size(); ++p) {
+    const auto at = std::lower_bound(ordre.begin(), ordre.end(), &bande.famille(p),
+                                     std::less<const Famille*>());
+    out[static_cast<std::size_t>(at - ordre.begin())] = bande.cran(p);
+  }
+  return out;
+}
+
+// a - b when the difference is exact (no rounding), else nothing.
+std::optional<double> ecartExact(double a, double b) {
+  const double s = a - b;
+  // Knuth's two-sum of a and -b: the rounding error of s, itself exact.
+  const double bp = s - a;
+  const double ap = s - bp;
+  const double erreur = (a - ap) + (-b - bp);
+  if (erreur != 0 || !std::isfinite(s)) return std::nullopt;
+  return s + 0.0;  // -0 and 0 compare equal: one key for both
+}
+
+}  // namespace
+
+std::vector<double> decalagesBarres(const std::vector<BarreEnfants>& barres) {
+  std::vector<Famille> familles;
+  std::vector<double> tries;
+  lireFamilles(barres, familles, tries);
   std::vector<double> out(barres.size(), 0);
-  for (auto& [band, ordre] : bandes) {
-    std::stable_sort(ordre.begin(), ordre.end(),
-                     [](const Famille* a, const Famille* b) { return avant(*a, *b); });
+  for (auto& [band, ordre] : bandesDe(familles)) {
     if (ordre.size() == 1) continue;  // alone in its band: no stagger
-    OrdreBande bande(std::move(ordre));
-    // Up to three passes of neighbour swaps, each kept when it lowers the crossings.
-    for (int pass = 0; pass < kPassesMax && bande.croisements() > 0; ++pass) {
-      bool adopted = false;
-      for (std::size_t i = 0; i + 1 < bande.size(); ++i)
-        adopted = bande.essayerEchange(i) || adopted;
-      if (!adopted) break;
+    const std::vector<int> notches = cransBande(ordre);
+    for (std::size_t k = 0; k < ordre.size(); ++k) {
+      out[static_cast<std::size_t>(ordre[k] - familles.data())] = kPasDecalage * notches[k];
     }
-    for (std::size_t p = 0; p < bande.size(); ++p) {
-      const std::size_t i = static_cast<std::size_t>(&bande.famille(p) - familles.data());
-      out[i] = kPasDecalage * bande.cran(p);
+  }
+  return out;
+}
+
+// ---- Staggers of many placements ---------------------------------------------------
+// The notches of a band depend only on how its trunks and drops compare with
+// one another and on the lengths of its bars: when every x of a band moves by
+// the same amount and each difference to the band's first trunk stays exact,
+// nothing that decides them changes. A band is thus remembered by those
+// differences (with its rows, ids and drop counts), and a band that only slid
+// sideways, as most do from one candidate order to the next, is not
+// recomputed.
+
+struct MemoireDecalages::Memoire {
+  struct Bande {
+    std::vector<double> cle;  // band, then per family: row, trunk, drops, then its sorted drops
+    std::vector<std::string> ids;
+    std::vector<int> crans;
+  };
+  std::unordered_multimap<std::uint64_t, Bande> bandes;
+  std::size_t reprises = 0;
+  // Work space.
+  std::vector<Famille> familles;
+  std::vector<double> tries;
+  std::vector<double> cle;
+};
+
+namespace {
+
+constexpr std::size_t kBandesRetenues = 4096;  // the memory starts afresh beyond this
+
+std::uint64_t empreinte(const std::vector<double>& cle, const std::vector<const Famille*>& ordre) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a over 64-bit words
+  const auto mot = [&](std::uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  for (const double v : cle) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mot(bits);
+  }
+  for (const Famille* f : ordre) {
+    for (const char c : f->id) mot(static_cast<unsigned char>(c));
+    mot(0x100);
+  }
+  return h;
+}
+
+}  // namespace
+
+MemoireDecalages::MemoireDecalages() : memoire_(std::make_unique<Memoire>()) {}
+MemoireDecalages::~MemoireDecalages() = default;
+MemoireDecalages::MemoireDecalages(MemoireDecalages&&) noexcept = default;
+MemoireDecalages& MemoireDecalages::operator=(MemoireDecalages&&) noexcept = default;
+
+std::size_t MemoireDecalages::reprises() const { return memoire_->reprises; }
+
+std::vector<double> MemoireDecalages::decalages(const std::vector<BarreEnfants>& barres) {
+  Memoire& m = *memoire_;
+  lireFamilles(barres, m.familles, m.tries);
+  std::vector<double> out(barres.size(), 0);
+  const auto ecrire = [&](const std::vector<const Famille*>& ordre, const std::vector<int>& crans) {
+    for (std::size_t k = 0; k < ordre.size(); ++k) {
+      out[static_cast<std::size_t>(ordre[k] - m.familles.data())] = kPasDecalage * crans[k];
     }
+  };
+  for (const auto& bande : bandesDe(m.familles)) {
+    const double band = bande.first;
+    const std::vector<const Famille*>& ordre = bande.second;
+    if (ordre.size() == 1) continue;  // alone in its band: no stagger
+    // The band's key, relative to its first trunk; none when some
+    // difference is not exact (or some x is not a number).
+    const double base = ordre.front()->trunk;
+    std::vector<double>& cle = m.cle;
+    cle.clear();
+    cle.push_back(band);
+    bool exacte = std::isfinite(base);
+    for (const Famille* f : ordre) {
+      if (!exacte) break;
+      const std::optional<double> trunk = ecartExact(f->trunk, base);
+      exacte = trunk && f->triees == f->drops;
+      if (!exacte) break;
+      cle.push_back(f->row);
+      cle.push_back(*trunk);
+      cle.push_back(static_cast<double>(f->drops));
+      for (std::size_t d = 0; d < f->triees && exacte; ++d) {
+        const std::optional<double> drop = ecartExact(f->tries[d], base);
+        exacte = drop.has_value();
+        if (exacte) cle.push_back(*drop);
+      }
+    }
+    if (!exacte) {
+      ecrire(ordre, cransBande(ordre));
+      continue;
+    }
+    const std::uint64_t h = empreinte(cle, ordre);
+    const auto memeBande = [&](const Memoire::Bande& b) {
+      if (b.cle != cle || b.ids.size() != ordre.size()) return false;
+      for (std::size_t k = 0; k < ordre.size(); ++k) {
+        if (b.ids[k] != ordre[k]->id) return false;
+      }
+      return true;
+    };
+    const auto [debut, fin] = m.bandes.equal_range(h);
+    const auto trouvee =
+        std::find_if(debut, fin, [&](const auto& entree) { return memeBande(entree.second); });
+    if (trouvee != fin) {
+      ++m.reprises;
+      ecrire(ordre, trouvee->second.crans);
+      continue;
+    }
+    std::vector<int> crans = cransBande(ordre);
+    ecrire(ordre, crans);
+    if (m.bandes.size() >= kBandesRetenues) m.bandes.clear();
+    Memoire::Bande nouvelle{cle, {}, std::move(crans)};
+    nouvelle.ids.reserve(ordre.size());
+    for (const Famille* f : ordre) nouvelle.ids.emplace_back(f->id);
+    m.bandes.emplace(h, std::move(nouvelle));
   }
   return out;
 }

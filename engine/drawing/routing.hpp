@@ -3,6 +3,8 @@
 // bars of unions whose spans overlap in one generation band run at different
 // heights, and overlapping sibling links in one row are raised by steps.
 
+#include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,28 @@ struct BarreEnfants {
 };
 // The stagger of each bar (0 for none), in the given order; ids are distinct.
 std::vector<double> decalagesBarres(const std::vector<BarreEnfants>& barres);
+
+// decalagesBarres for many placements of the same unions, as the order
+// search of the layout measures dozens: a band of unions whose bars all slid
+// sideways by one amount since an earlier call is given the staggers it had
+// then (they cannot differ), not computed again. Not for use from two
+// threads at once.
+class MemoireDecalages {
+ public:
+  MemoireDecalages();
+  ~MemoireDecalages();
+  MemoireDecalages(MemoireDecalages&&) noexcept;
+  MemoireDecalages& operator=(MemoireDecalages&&) noexcept;
+
+  // What decalagesBarres(barres) gives.
+  std::vector<double> decalages(const std::vector<BarreEnfants>& barres);
+  // Bands taken from memory so far.
+  std::size_t reprises() const;
+
+ private:
+  struct Memoire;
+  std::unique_ptr<Memoire> memoire_;
+};
 
 // A sibling link drawn between the sides of two persons: its relation id and
 // the positions of its source and target.

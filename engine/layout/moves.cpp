@@ -196,27 +196,37 @@ int IndexOrdre::noeud(const std::string& id) const {
 
 std::vector<BlocGeneration> blocsGeneration(const std::vector<std::string>& row,
                                             const IndexOrdre& index) {
-  std::vector<BlocGeneration> blocs;
+  // Where each block starts and its key, found first, so that each block's
+  // ids are copied in one go.
+  struct Debut {
+    std::size_t position;
+    const std::string* cle;
+  };
+  std::vector<Debut> debuts;
   const IndexOrdre::Fiche* avant = nullptr;
-  for (const std::string& id : row) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::string& id = row[i];
     const IndexOrdre::Fiche* f = index.fiche(id);
     const bool estUnion = f && f->union_;
     const std::string* source = f && f->source ? &*f->source : nullptr;
-    if (!blocs.empty()) {
-      const std::optional<std::string>& cle = blocs.back().cle;
+    if (!debuts.empty()) {
+      const std::string* cle = debuts.back().cle;
       const bool joint = estUnion || (avant && avant->union_ && contient(avant->partenaires, id)) ||
                          (source && cle && *source == *cle);
       if (joint) {
-        blocs.back().ids.push_back(id);
         avant = f;
         continue;
       }
     }
-    BlocGeneration bloc;
-    if (source && !estUnion) bloc.cle = *source;
-    bloc.ids.push_back(id);
-    blocs.push_back(std::move(bloc));
+    debuts.push_back({i, source && !estUnion ? source : nullptr});
     avant = f;
+  }
+  std::vector<BlocGeneration> blocs(debuts.size());
+  for (std::size_t b = 0; b < debuts.size(); ++b) {
+    const std::size_t fin = b + 1 < debuts.size() ? debuts[b + 1].position : row.size();
+    if (debuts[b].cle) blocs[b].cle = *debuts[b].cle;
+    blocs[b].ids.assign(row.begin() + static_cast<std::ptrdiff_t>(debuts[b].position),
+                        row.begin() + static_cast<std::ptrdiff_t>(fin));
   }
   return blocs;
 }

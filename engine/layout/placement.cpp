@@ -6,7 +6,6 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -63,6 +62,7 @@ struct PlacementTables {
   std::vector<char> childOfUnion;
   std::vector<char> mirrored;
   std::vector<int> root;         // walk root as a number, -1: none
+  int rootCount = 0;             // roots are numbered below this
   std::vector<int> unionNodes;   // first nodes of union ids, in node order
   std::vector<int> pinnedNodes;  // first nodes of pinned ids, in node order
   std::unordered_map<int, std::vector<int>> sourcesByChildGeneration;
@@ -170,6 +170,7 @@ void readTables(PlacementTables& t, const std::vector<Node>& nodes,
       code = otherRoots.emplace(rootId, n + static_cast<int>(otherRoots.size())).first->second;
     t.root[node] = code;
   }
+  t.rootCount = n + static_cast<int>(otherRoots.size());
   t.childGenerations.resize(n);
   for (const int source : t.sources) {
     std::vector<int> seen;
@@ -283,25 +284,28 @@ class Placement {
       const std::size_t size = row.size();
 
       // Sibling runs under a family source placed in an earlier row.
-      enum Kind : char { plain, runStart, follower };
-      std::vector<Kind> kind(size, plain);
-      std::vector<double> runTarget(size, 0);
-      struct Group {
-        int source;
-        std::vector<std::size_t> positions;
-      };
-      std::vector<Group> groups;
+      std::vector<Kind>& kind = kind_;
+      kind.assign(size, plain);
+      std::vector<double>& runTarget = runTarget_;
+      runTarget.assign(size, 0);
+      // Groups keep their lists from row to row: only the first `groupCount` are this row's.
+      std::vector<Group>& groups = groups_;
+      std::size_t groupCount = 0;
       for (std::size_t i = 0; i < size; ++i) {
         const int e = row[i];
         const int source = t_.familySource[e];
         if (t_.isUnion[e] || !t_.childOfUnion[e] || source < 0 || !hasX_[source]) continue;
         if (groupOfSource[source] < 0) {
-          groupOfSource[source] = static_cast<int>(groups.size());
-          groups.push_back({source, {}});
+          groupOfSource[source] = static_cast<int>(groupCount);
+          if (groupCount == groups.size()) groups.emplace_back();
+          groups[groupCount].source = source;
+          groups[groupCount].positions.clear();
+          ++groupCount;
         }
         groups[groupOfSource[source]].positions.push_back(i);
       }
-      for (const Group& group : groups) {
+      for (std::size_t g = 0; g < groupCount; ++g) {
+        const Group& group = groups[g];
         groupOfSource[group.source] = -1;
         const std::size_t f = group.positions.front();
         const std::size_t l = group.positions.back();
@@ -398,18 +402,19 @@ class Placement {
     std::vector<std::vector<int>> members;
     std::vector<char> holdsPinned;
     std::vector<int> groupOf(t_.count, -1);
-    std::unordered_map<int, int> groupOfRoot;
+    std::vector<int> groupOfRoot(static_cast<std::size_t>(t_.rootCount), -1);
     for (const int node : sequence_) {
       const int root = t_.root[node];
       if (root < 0 || root == t_.root[patient]) continue;
-      const auto [it, inserted] = groupOfRoot.emplace(root, static_cast<int>(members.size()));
-      if (inserted) {
+      int& group = groupOfRoot[static_cast<std::size_t>(root)];
+      if (group < 0) {
+        group = static_cast<int>(members.size());
         members.emplace_back();
         holdsPinned.push_back(0);
       }
-      members[it->second].push_back(node);
-      groupOf[node] = it->second;
-      if (t_.pinned[node]) holdsPinned[it->second] = 1;
+      members[group].push_back(node);
+      groupOf[node] = group;
+      if (t_.pinned[node]) holdsPinned[group] = 1;
     }
     if (members.empty()) return;
 
@@ -573,7 +578,8 @@ class Placement {
 
     if (std::none_of(kids.begin(), kids.end(), isMarried)) {
       // Leaves only: gathered under U when something stands between them.
-      std::vector<int> standing;
+      std::vector<int>& standing = standing_;
+      standing.clear();
       double lo = b;
       double hi = b;
       for (const int child : kids) {
@@ -604,7 +610,8 @@ class Placement {
     if (kids.size() < 2 || std::all_of(kids.begin(), kids.end(), isMarried)) return;
     // Two children are cut off from each other when some node between them
     // is not U's child: when U's children do not fill the positions between.
-    std::vector<int> childPositions;
+    std::vector<int>& childPositions = childPositions_;
+    childPositions.clear();
     for (const int child : kids) {
       if (inThisRow(child)) childPositions.push_back(posInRow_[child]);
     }
@@ -615,7 +622,8 @@ class Placement {
       const auto to = std::upper_bound(childPositions.begin(), childPositions.end(), z);
       return to - from < z - a + 1;
     };
-    std::vector<int> detached;
+    std::vector<int>& detached = detached_;
+    detached.clear();
     for (const int leaf : kids) {
       if (isMarried(leaf) || !inThisRow(leaf)) continue;
       const bool cutOff = std::all_of(kids.begin(), kids.end(), [&](int m) {
@@ -625,7 +633,8 @@ class Placement {
     }
     if (detached.empty()) return;
 
-    std::vector<int> block;
+    std::vector<int>& block = block_;
+    block.clear();
     const auto addToBlock = [&](int node) {
       if (!inBlock[node]) {
         inBlock[node] = 1;
@@ -646,12 +655,14 @@ class Placement {
     const auto before = [&](int a, int z) {
       return x_[a] < x_[z] || (x_[a] == x_[z] && posInRow_[a] < posInRow_[z]);
     };
-    std::vector<int> inRow;
+    std::vector<int>& inRow = inRow_;
+    inRow.clear();
     for (const int node : block) {
       if (inBlock[node] && inThisRow(node)) inRow.push_back(node);
     }
     std::sort(inRow.begin(), inRow.end(), before);
-    std::vector<char> gapHeld(inRow.size() + 1, 0);
+    std::vector<char>& gapHeld = gapHeld_;
+    gapHeld.assign(inRow.size() + 1, 0);
     for (const int node : row) {
       if (inBlock[node]) continue;
       gapHeld[std::lower_bound(inRow.begin(), inRow.end(), node, before) - inRow.begin()] = 1;
@@ -690,8 +701,10 @@ class Placement {
   // ---- Final passes
 
   void spaceRows() {
+    std::vector<int>& sorted = standing_;
     for (const std::vector<int>& row : rows_) {
-      const std::vector<int> sorted = sortedByX(row);
+      sorted.assign(row.begin(), row.end());
+      std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return x_[a] < x_[b]; });
       for (std::size_t k = 1; k < sorted.size(); ++k) {
         const int p = sorted[k - 1];
         const int e = sorted[k];
@@ -858,9 +871,10 @@ class Placement {
       return finalX(node) + (t_.isUnion[node] ? kUnionHalf : kPersonHalf);
     };
     std::vector<int> level(t_.count, 0);
+    std::vector<Interval> spans;
     for (const int person : t_.persons) {
       const std::vector<int>& unions = t_.unions[person];
-      std::vector<Interval> spans;
+      spans.clear();
       for (const int u : unions) {
         Interval span{centre(person), centre(person)};
         const auto include = [&](int node) {
@@ -881,18 +895,27 @@ class Placement {
     }
 
     unionY_.assign(t_.count, 0);
-    std::set<std::pair<double, double>> taken;
+    // Sorted, as a set would keep them, in one block of memory.
+    std::vector<std::pair<double, double>> taken;
+    const auto isTaken = [&](const std::pair<double, double>& p) {
+      const auto at = std::lower_bound(taken.begin(), taken.end(), p);
+      return at != taken.end() && !(p < *at);
+    };
     for (const int u : t_.unionNodes) {
       const double rowY = kRowHeight * t_.generation[u];
       const auto yAt = [&](int k) {
         return rowY + kCoupleLineHeight - kUnionHalf - kStackStep * k;
       };
       int k = level[u];
-      for (int retry = 0; retry < kStackRetries && taken.count({finalX(u), yAt(k)}) > 0; ++retry) {
+      for (int retry = 0; retry < kStackRetries && isTaken({finalX(u), yAt(k)}); ++retry) {
         ++k;
       }
       unionY_[u] = yAt(k);
-      if (!t_.pinned[u]) taken.insert({finalX(u), unionY_[u]});
+      if (!t_.pinned[u]) {
+        const std::pair<double, double> p{finalX(u), unionY_[u]};
+        const auto at = std::lower_bound(taken.begin(), taken.end(), p);
+        if (at == taken.end() || p < *at) taken.insert(at, p);
+      }
     }
   }
 
@@ -919,6 +942,22 @@ class Placement {
   // The obstacles of placerEnfants, read once and kept up to date.
   std::vector<Sorted> rowObstacles_;
   std::unordered_map<int, Sorted> sourceObstacles_;
+  // Work lists of placerLignes, kept between rows.
+  enum Kind : char { plain, runStart, follower };
+  struct Group {
+    int source = -1;
+    std::vector<std::size_t> positions;
+  };
+  std::vector<Kind> kind_;
+  std::vector<double> runTarget_;
+  std::vector<Group> groups_;
+  // Work lists of placerEnfantsDe (and of spaceRows), kept between families.
+  std::vector<int> standing_;
+  std::vector<int> childPositions_;
+  std::vector<int> detached_;
+  std::vector<int> block_;
+  std::vector<int> inRow_;
+  std::vector<char> gapHeld_;
 };
 
 }  // namespace

@@ -383,6 +383,11 @@ TEST_F(DiagnosticTest, FastCrossingsEqualEveryPairOnGeneratedGenograms) {
         SCOPED_TRACE(::testing::Message() << personnes << " persons, seed " << graine << ", layout "
                                           << static_cast<int>(disposition));
         EXPECT_EQ(contexte.mesurer(doc.nodes).toJson(), d.toJson());
+        // Slid sideways, as most of a drawing is from one candidate order to
+        // the next: the context remembers its staggers, a fresh one does not.
+        GenogramDocument glisse = doc;
+        for (Node& node : glisse.nodes) node.position.x += 370;
+        EXPECT_EQ(contexte.mesurer(glisse.nodes).toJson(), diagnostic(glisse).toJson());
         memesSegmentsQueLeSquelette(contexte, doc);
         EXPECT_EQ(d.fil, ref.fil);
         EXPECT_EQ(d.conj, ref.conj);

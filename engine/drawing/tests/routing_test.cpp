@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <string_view>
 
 #include "bench/generator.hpp"
 #include "document/queries.hpp"
@@ -209,6 +210,67 @@ TEST(RouteStagger, StaggersEqualThePlainSearchOnGeneratedGenograms) {
   }
   // The corpus does exercise the swaps: many bars are staggered.
   EXPECT_GT(staggered, 1000u);
+}
+
+// The bars of a document as decalagesBarres reads them, every x moved by `dx`.
+std::vector<BarreEnfants> barresDe(const GenogramDocument& doc, double dx) {
+  const DocumentIndex index(doc.nodes, doc.edges);
+  std::vector<BarreEnfants> barres;
+  std::map<std::string_view, std::size_t> parUnion;
+  for (const Edge& edge : doc.edges) {
+    if (!isFiliation(edge)) continue;
+    const Node* source = index.node(edge.source);
+    const Node* child = index.node(edge.target);
+    if (!source || !source->isUnion() || !child) continue;
+    const auto [it, first] = parUnion.emplace(source->id, barres.size());
+    if (first) barres.push_back({source->id, {source->position.x + dx, source->position.y}, {}});
+    barres[it->second].enfants.push_back({child->position.x + dx, child->position.y});
+  }
+  return barres;
+}
+
+TEST(RouteStagger, StaggersDoNotChangeWhenEveryXSlidesByOneAmount) {
+  for (int personnes : {100, 300, 1000}) {
+    for (const GenogramDocument& doc : dispositions(personnes, 11)) {
+      const std::vector<double> ici = decalagesBarres(barresDe(doc, 0));
+      ASSERT_GT(std::count_if(ici.begin(), ici.end(), [](double d) { return d > 0; }), 0);
+      for (double dx : {-4096.0, -110.5, 37.25, 1e6}) {
+        SCOPED_TRACE(::testing::Message() << personnes << " persons, slid by " << dx);
+        EXPECT_EQ(decalagesBarres(barresDe(doc, dx)), ici);
+      }
+    }
+  }
+}
+
+TEST(RouteStagger, RememberedBandsGiveWhatAFreshStaggerGives) {
+  // Placements of one genogram as a search meets them: the same bands slid
+  // sideways (exactly, or by amounts that round), shaken, and back again.
+  MemoireDecalages memoire;
+  for (int personnes : {100, 300}) {
+    for (const GenogramDocument& doc : dispositions(personnes, 23)) {
+      for (double dx : {0.0, 240.0, -130.0, 0.1, 1e-9, 0.0}) {
+        SCOPED_TRACE(::testing::Message() << personnes << " persons, slid by " << dx);
+        const std::vector<BarreEnfants> barres = barresDe(doc, dx);
+        EXPECT_EQ(memoire.decalages(barres), decalagesBarres(barres));
+      }
+    }
+  }
+  EXPECT_GT(memoire.reprises(), 0u);
+
+  // Same x, different rows: the two families no longer cross, the other
+  // order is kept. A band remembered with its children in one row is not
+  // taken for it.
+  const auto paire = [](double dx, double rangeeB) {
+    return std::vector<BarreEnfants>{
+        {"a", {88 + dx, 34}, {{-30 + dx, 230}, {170 + dx, 230}}},
+        {"b", {138 + dx, 34}, {{220 + dx, rangeeB}}},
+    };
+  };
+  MemoireDecalages deux;
+  EXPECT_EQ(deux.decalages(paire(0, 230)), (std::vector<double>{16, 0}));
+  EXPECT_EQ(deux.decalages(paire(500, 230)), (std::vector<double>{16, 0}));
+  EXPECT_EQ(deux.reprises(), 1u);
+  EXPECT_EQ(deux.decalages(paire(500, 300)), (std::vector<double>{0, 16}));
 }
 
 TEST(RouteStagger, OverlappingChildrenBarsTakeNotchesCappedAtThree) {
