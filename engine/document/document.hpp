@@ -40,6 +40,7 @@ struct Position {
 
   static Position fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const Position&) const = default;
 };
 
 // An element of a person's `timeline`.
@@ -51,6 +52,7 @@ struct PersonEvent {
 
   static PersonEvent fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const PersonEvent&) const = default;
 };
 
 struct Identity {
@@ -68,6 +70,7 @@ struct Identity {
 
   static Identity fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const Identity&) const = default;
 };
 
 struct PersonMetadata {
@@ -81,6 +84,7 @@ struct PersonMetadata {
 
   static PersonMetadata fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const PersonMetadata&) const = default;
 };
 
 // A node's `data`: `metadata` for a person; a union node's data is empty and
@@ -91,6 +95,7 @@ struct NodeData {
 
   static NodeData fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const NodeData&) const = default;
 };
 
 struct Node {
@@ -107,6 +112,7 @@ struct Node {
 
   static Node fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const Node&) const = default;
 };
 
 // An element of a relation's `timeline`.
@@ -117,6 +123,7 @@ struct RelationEvent {
 
   static RelationEvent fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const RelationEvent&) const = default;
 };
 
 struct RelationData {
@@ -136,6 +143,7 @@ struct RelationData {
 
   static RelationData fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const RelationData&) const = default;
 };
 
 struct Edge {
@@ -150,6 +158,7 @@ struct Edge {
 
   static Edge fromJson(const Json& value);
   Json toJson() const;
+  bool operator==(const Edge&) const = default;
 };
 
 struct GenogramDocument {

@@ -186,28 +186,6 @@ void requirePerson(const std::vector<Node>& nodes, const std::string& personId) 
   }
 }
 
-// Field by field, so that a kept line text can be trusted without writing
-// the line again; every stored member takes part (the raw objects hold what
-// the typed members do not).
-bool sameEvent(const RelationEvent& a, const RelationEvent& b) {
-  return a.date == b.date && a.description == b.description && a.raw == b.raw;
-}
-
-bool sameEdge(const Edge& a, const Edge& b) {
-  const RelationData& x = a.data;
-  const RelationData& y = b.data;
-  return a.id == b.id && a.source == b.source && a.target == b.target &&
-         a.sourceHandle == b.sourceHandle && a.targetHandle == b.targetHandle && a.type == b.type &&
-         a.raw == b.raw && x.structuralType == y.structuralType &&
-         x.emotionalType == y.emotionalType && x.direction == y.direction &&
-         x.eventLabel == y.eventLabel && x.clinicalNotes == y.clinicalNotes &&
-         x.consanguinity == y.consanguinity && x.filiationKind == y.filiationKind &&
-         x.dateUnion == y.dateUnion && x.dateSeparation == y.dateSeparation &&
-         x.dateDivorce == y.dateDivorce && x.siblingClass == y.siblingClass && x.raw == y.raw &&
-         std::equal(x.timeline.begin(), x.timeline.end(), y.timeline.begin(), y.timeline.end(),
-                    sameEvent);
-}
-
 // Keys of the view caches: raw bytes, each text preceded by its length.
 void appendBytes(std::string& key, const void* data, std::size_t size) {
   key.append(static_cast<const char*>(data), size);
@@ -300,8 +278,31 @@ Node& EditorSession::editNode(std::size_t index) {
 }
 
 void EditorSession::setNodes(std::vector<Node> nodes) {
+  carryNodeTexts(nodes);
   current_.nodes = std::make_shared<std::vector<Node>>(std::move(nodes));
-  nodeTexts_.valid = false;
+}
+
+void EditorSession::carryNodeTexts(const std::vector<Node>& next) {
+  // A new list (an added person, an undo) mostly holds the nodes of the
+  // current one unchanged: they keep their written texts, matched by id and
+  // compared whole, so that only the nodes that differ are written again.
+  NodeTextCache& cache = nodeTexts_;
+  const std::vector<Node>& before = nodes();
+  std::vector<std::string> texts(next.size());
+  if (cache.valid && cache.texts.size() == before.size()) {
+    std::unordered_map<std::string_view, std::size_t> at;
+    at.reserve(before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) at.emplace(before[i].id, i);
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      const auto found = at.find(next[i].id);
+      if (found == at.end()) continue;
+      std::string& text = cache.texts[found->second];
+      if (text.empty() || !(before[found->second] == next[i])) continue;
+      texts[i] = std::move(text);
+      text.clear();  // a repeated id takes it only once
+    }
+  }
+  cache.texts = std::move(texts);
 }
 
 std::vector<Edge>& EditorSession::ownEdges() {
@@ -735,9 +736,9 @@ void EditorSession::reorganise(double now) {
 bool EditorSession::undo() {
   std::optional<Snapshot> restored = history_.undo(current_);
   if (!restored) return false;
+  carryNodeTexts(*restored->nodes);
   current_ = std::move(*restored);
   ++edgesVersion_;
-  nodeTexts_.valid = false;
   changed();
   return true;
 }
@@ -745,9 +746,9 @@ bool EditorSession::undo() {
 bool EditorSession::redo() {
   std::optional<Snapshot> restored = history_.redo(current_);
   if (!restored) return false;
+  carryNodeTexts(*restored->nodes);
   current_ = std::move(*restored);
   ++edgesVersion_;
-  nodeTexts_.valid = false;
   changed();
   return true;
 }
@@ -789,7 +790,7 @@ const std::string& EditorSession::edgesText() const {
       const auto found = before.find(marked[i].id);
       if (found == before.end() || found->second >= cache.texts.size() ||
           found->second >= cache.notes.size() || cache.texts[found->second].empty() ||
-          !sameEdge(marked[i], cache.marked[found->second])) {
+          !(marked[i] == cache.marked[found->second])) {
         continue;
       }
       texts[i] = std::move(cache.texts[found->second]);

@@ -188,6 +188,7 @@ class EditorSession {
   std::vector<Node>& ownNodes();
   Node& editNode(std::size_t index);
   void setNodes(std::vector<Node> nodes);
+  void carryNodeTexts(const std::vector<Node>& next);
   // The automatic layout's result: `laid` is the node list with new positions.
   void placeNodes(std::vector<Node> laid);
   std::vector<Edge>& ownEdges();
