@@ -284,6 +284,11 @@ void zigzag(Traces& out, Point a, Point b) {
 // (dessinSegment): parallels or cut halves, cut bars, the repair arc's
 // control polygon, the zigzag.
 void segmentStyle(Traces& out, Point a, Point b, const StyleLien& style) {
+  // The plain single stroke, by far the most common, is the segment itself.
+  if (!style.coupure && style.n <= 1 && !style.zig) {
+    ajouter(out, a, b);
+    return;
+  }
   const MotifSegment motif = motifSegment(a, b, style);
   if (motif.longueurNulle) {
     ajouter(out, motif.traits.front().a, motif.traits.front().b);
@@ -359,14 +364,20 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
         std::string_view side = c.x < source.position.x + 30 ? kHandleLeft : kHandleRight;
         if (!junction && (edge.sourceHandle == kHandleLeft || edge.sourceHandle == kHandleRight))
           side = edge.sourceHandle;
-        std::vector<std::vector<Point>> routes;
         if (source.isPerson()) {
-          routes = routesCouple(source, side, c, m.consanguine);
+          const RoutesCouple routes = routesCoupleFixes(source, side, c, m.consanguine);
+          for (std::size_t r = 0; r < routes.nombre; ++r) {
+            const RoutesCouple::Route& route = routes.routes[r];
+            if (route.taille == 2) {
+              segmentStyle(out, route.points[0], route.points[1], m.style);
+            } else {
+              for (std::size_t i = 1; i < route.taille; ++i)
+                ajouter(out, route.points[i - 1], route.points[i]);
+            }
+          }
         } else {
           const Point s = ancrePoignee(source, edge.sourceHandle);
-          routes = {trajetCouple(s.x, s.y, c.x, c.y)};
-        }
-        for (const std::vector<Point>& route : routes) {
+          const std::vector<Point> route = trajetCouple(s.x, s.y, c.x, c.y);
           if (route.size() == 2) {
             segmentStyle(out, route[0], route[1], m.style);
           } else {
@@ -626,8 +637,12 @@ void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes,
   };
   std::vector<Boite> obliques;
   double largeur = 0;
+  double bas = 0;
+  double haut = 0;
   for (std::uint32_t i = 0; i < t.size(); ++i) {
     if (sortes[i] != Sorte::oblique) continue;
+    bas = obliques.empty() ? t[i].minY : std::min(bas, t[i].minY);
+    haut = obliques.empty() ? t[i].maxY : std::max(haut, t[i].maxY);
     obliques.push_back({t[i].minX, t[i].maxX, t[i].minY, t[i].maxY, t[i].entree, i});
     largeur = std::max(largeur, t[i].maxX - t[i].minX);
   }
@@ -638,6 +653,8 @@ void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes,
   for (std::uint32_t p = 0; p < t.size(); ++p) {
     if (sortes[p] == Sorte::point) continue;
     const Trait& a = t[p];
+    // Above or below every slanted segment: meets none.
+    if (a.maxY < bas || haut < a.minY) continue;
     const bool oblique = sortes[p] == Sorte::oblique;
     const double depuis = a.minX - largeur;
     for (auto b = std::lower_bound(obliques.begin(), obliques.end(), depuis,
@@ -754,6 +771,7 @@ class Rangees {
   };
 
   Rangees(const Tables& t, const std::vector<Node>& placed) {
+    personnes_.reserve(placed.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
       if (!placed[i].isPerson()) continue;
       personnes_.push_back(

@@ -94,19 +94,57 @@ std::vector<Point> decalerCoude(std::vector<Point> route, double shift) {
   return route;
 }
 
-std::vector<std::vector<Point>> routesCouple(const Node& partner, std::string_view side,
-                                             Point centre, bool consanguineous) {
+RoutesCouple routesCoupleFixes(const Node& partner, std::string_view side, Point centre,
+                               bool consanguineous) {
   const Identity& identity = partner.data.metadata.identity;
   const double px = partner.position.x;
   const double py = partner.position.y;
-  std::vector<std::vector<Point>> out;
-  const std::vector<double> offsets = consanguineous
-                                          ? std::vector<double>{-kDemiConsanguin, kDemiConsanguin}
-                                          : std::vector<double>{0};
-  for (double e : offsets) {
+  RoutesCouple out;
+  const std::array<double, 2> consanguins{-kDemiConsanguin, kDemiConsanguin};
+  const std::array<double, 1> ordinaire{0};
+  const double* const offsets = consanguineous ? consanguins.data() : ordinaire.data();
+  out.nombre = consanguineous ? 2 : 1;
+  for (std::size_t k = 0; k < out.nombre; ++k) {
+    const double e = offsets[k];
     const double h = hauteurLigneCouple(py, centre.y, e);
     const double x = pointContour(px, identity.gender, side, h - (py + 30), identity.lifeSymbol);
-    out.push_back(decalerCoude(trajetCouple(x, h, centre.x, centre.y + e), e));
+    // As trajetCouple, then decalerCoude.
+    RoutesCouple::Route& route = out.routes[k];
+    const double x2 = centre.x;
+    const double y2 = centre.y + e;
+    if (h == y2) {
+      route.points[0] = {x, h};
+      route.points[1] = {x2, y2};
+      route.taille = 2;
+      continue;
+    }
+    double b = (x + x2) / 2;
+    if (std::fabs(x2 - x) > kCoude) b = x < x2 ? x2 - kCoude : x2 + kCoude;
+    Point* p = route.points.data();
+    p[0] = {x, h};
+    p[1] = {b, h};
+    p[2] = {b, y2};
+    p[3] = {x2, y2};
+    route.taille = 4;
+    double o = signe(p[1].x - p[0].x);
+    if (o == 0) o = signe(p[3].x - p[2].x);
+    if (o == 0) o = 1;
+    double s = signe(p[2].y - p[1].y);
+    if (s == 0) s = 1;
+    p[1].x -= o * s * e;
+    p[2].x -= o * s * e;
+  }
+  return out;
+}
+
+std::vector<std::vector<Point>> routesCouple(const Node& partner, std::string_view side,
+                                             Point centre, bool consanguineous) {
+  const RoutesCouple fixes = routesCoupleFixes(partner, side, centre, consanguineous);
+  std::vector<std::vector<Point>> out;
+  for (std::size_t k = 0; k < fixes.nombre; ++k) {
+    const RoutesCouple::Route& route = fixes.routes[k];
+    out.emplace_back(route.points.begin(),
+                     route.points.begin() + static_cast<std::ptrdiff_t>(route.taille));
   }
   return out;
 }

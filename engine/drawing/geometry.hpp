@@ -7,6 +7,8 @@
 // 60 × 60 box at its position, a union node a 24 × 24 box whose centre is
 // the couple's junction.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +46,20 @@ std::vector<Point> decalerCoude(std::vector<Point> route, double shift);
 // `side` is the side of the symbol the line leaves from.
 std::vector<std::vector<Point>> routesCouple(const Node& partner, std::string_view side,
                                              Point centre, bool consanguineous);
+
+// The same routes without allocating, for the measures that redraw every
+// couple line of every candidate placement: each route is its first `taille`
+// points, and `nombre` routes are set.
+struct RoutesCouple {
+  struct Route {
+    std::array<Point, 4> points{};
+    std::size_t taille = 0;
+  };
+  std::array<Route, 2> routes{};
+  std::size_t nombre = 0;
+};
+RoutesCouple routesCoupleFixes(const Node& partner, std::string_view side, Point centre,
+                               bool consanguineous);
 
 // Abscissa of a couple's mark when nothing is in the way.
 double xMarqueDefaut(double x1, std::optional<double> x2, double unionCentreX, bool offStandard);
