@@ -82,15 +82,24 @@ std::vector<Point> trajetCouple(double x1, double y1, double x2, double y2, doub
   return {{x1, y1}, {b, y1}, {b, y2}, {x2, y2}};
 }
 
+namespace {
+
+// decalerCoude on the four points at `p`.
+void decalerCoudeDe(Point* p, double shift) {
+  double o = signe(p[1].x - p[0].x);
+  if (o == 0) o = signe(p[3].x - p[2].x);
+  if (o == 0) o = 1;
+  double s = signe(p[2].y - p[1].y);
+  if (s == 0) s = 1;
+  p[1].x -= o * s * shift;
+  p[2].x -= o * s * shift;
+}
+
+}  // namespace
+
 std::vector<Point> decalerCoude(std::vector<Point> route, double shift) {
   if (route.size() != 4) return route;
-  double o = signe(route[1].x - route[0].x);
-  if (o == 0) o = signe(route[3].x - route[2].x);
-  if (o == 0) o = 1;
-  double s = signe(route[2].y - route[1].y);
-  if (s == 0) s = 1;
-  route[1].x -= o * s * shift;
-  route[2].x -= o * s * shift;
+  decalerCoudeDe(route.data(), shift);
   return route;
 }
 
@@ -126,13 +135,7 @@ RoutesCouple routesCoupleFixes(const Node& partner, std::string_view side, Point
     p[2] = {b, y2};
     p[3] = {x2, y2};
     route.taille = 4;
-    double o = signe(p[1].x - p[0].x);
-    if (o == 0) o = signe(p[3].x - p[2].x);
-    if (o == 0) o = 1;
-    double s = signe(p[2].y - p[1].y);
-    if (s == 0) s = 1;
-    p[1].x -= o * s * e;
-    p[2].x -= o * s * e;
+    decalerCoudeDe(p, e);
   }
   return out;
 }
