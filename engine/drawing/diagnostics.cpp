@@ -1,6 +1,7 @@
 #include "drawing/diagnostics.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -261,8 +262,12 @@ void ajouter(Traces& out, Point a, Point b) {
                         std::max(a.y, b.y), static_cast<std::uint32_t>(out.entrees.size() - 1)});
 }
 
+void polyligne(Traces& out, const Point* points, std::size_t count) {
+  for (std::size_t i = 1; i < count; ++i) ajouter(out, points[i - 1], points[i]);
+}
+
 void polyligne(Traces& out, const std::vector<Point>& points) {
-  for (std::size_t i = 1; i < points.size(); ++i) ajouter(out, points[i - 1], points[i]);
+  polyligne(out, points.data(), points.size());
 }
 
 // The legs of the picture's zigzag between two points (cheminZigzag).
@@ -364,25 +369,22 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
         std::string_view side = c.x < source.position.x + 30 ? kHandleLeft : kHandleRight;
         if (!junction && (edge.sourceHandle == kHandleLeft || edge.sourceHandle == kHandleRight))
           side = edge.sourceHandle;
+        // A level route takes the line's style; a bent one is drawn plain.
+        const auto route = [&](const Point* points, std::size_t count) {
+          if (count == 2) {
+            segmentStyle(out, points[0], points[1], m.style);
+          } else {
+            polyligne(out, points, count);
+          }
+        };
         if (source.isPerson()) {
           const RoutesCouple routes = routesCoupleFixes(source, side, c, m.consanguine);
-          for (std::size_t r = 0; r < routes.nombre; ++r) {
-            const RoutesCouple::Route& route = routes.routes[r];
-            if (route.taille == 2) {
-              segmentStyle(out, route.points[0], route.points[1], m.style);
-            } else {
-              for (std::size_t i = 1; i < route.taille; ++i)
-                ajouter(out, route.points[i - 1], route.points[i]);
-            }
-          }
+          for (std::size_t r = 0; r < routes.nombre; ++r)
+            route(routes.routes[r].points.data(), routes.routes[r].taille);
         } else {
           const Point s = ancrePoignee(source, edge.sourceHandle);
-          const std::vector<Point> route = trajetCouple(s.x, s.y, c.x, c.y);
-          if (route.size() == 2) {
-            segmentStyle(out, route[0], route[1], m.style);
-          } else {
-            polyligne(out, route);
-          }
+          const std::vector<Point> trajet = trajetCouple(s.x, s.y, c.x, c.y);
+          route(trajet.data(), trajet.size());
         }
         break;
       }
@@ -394,11 +396,8 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
         const double shift =
             source.isUnion() ? decalageFiliation[static_cast<std::size_t>(m.source)] : 0;
         const double h = (s.y + e.y) / 2 + shift;
-        const Point coudeSource{s.x, h};
-        const Point coudeCible{e.x, h};
-        ajouter(out, s, coudeSource);
-        ajouter(out, coudeSource, coudeCible);
-        ajouter(out, coudeCible, e);
+        const std::array<Point, 4> trajet{s, Point{s.x, h}, Point{e.x, h}, e};
+        polyligne(out, trajet.data(), trajet.size());
         break;
       }
       case Famille::germain: {

@@ -186,6 +186,24 @@ void requirePerson(const std::vector<Node>& nodes, const std::string& personId) 
   }
 }
 
+// For each element of `next`, its place in `before` when an element of the
+// same id stands there equal to it, else `kNulle`: what a new list shares
+// with the one it replaces (of a repeated id, only the first place counts).
+constexpr std::size_t kNulle = static_cast<std::size_t>(-1);
+
+template <class T>
+std::vector<std::size_t> placesInchangees(const std::vector<T>& before, const std::vector<T>& next) {
+  std::unordered_map<std::string_view, std::size_t> at;
+  at.reserve(before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) at.emplace(before[i].id, i);
+  std::vector<std::size_t> out(next.size(), kNulle);
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    const auto found = at.find(next[i].id);
+    if (found != at.end() && before[found->second] == next[i]) out[i] = found->second;
+  }
+  return out;
+}
+
 // Keys of the view caches: raw bytes, each text preceded by its length.
 void appendBytes(std::string& key, const void* data, std::size_t size) {
   key.append(static_cast<const char*>(data), size);
@@ -290,16 +308,11 @@ void EditorSession::carryNodeTexts(const std::vector<Node>& next) {
   const std::vector<Node>& before = nodes();
   std::vector<std::string> texts(next.size());
   if (cache.valid && cache.texts.size() == before.size()) {
-    std::unordered_map<std::string_view, std::size_t> at;
-    at.reserve(before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) at.emplace(before[i].id, i);
+    const std::vector<std::size_t> places = placesInchangees(before, next);
     for (std::size_t i = 0; i < next.size(); ++i) {
-      const auto found = at.find(next[i].id);
-      if (found == at.end()) continue;
-      std::string& text = cache.texts[found->second];
-      if (text.empty() || !(before[found->second] == next[i])) continue;
-      texts[i] = std::move(text);
-      text.clear();  // a repeated id takes it only once
+      if (places[i] == kNulle) continue;
+      texts[i] = std::move(cache.texts[places[i]]);
+      cache.texts[places[i]].clear();  // a repeated id takes it only once
     }
   }
   cache.texts = std::move(texts);
@@ -778,38 +791,30 @@ const std::string& EditorSession::edgesText() const {
   if (structure != cache.structure) {
     std::vector<Edge> marked = aretesMarquees(nodes(), edges());
     // A structural edit touches a few lines: a line whose marked value is
-    // the same as before keeps its text (and its routing annotations, which
-    // decide below whether the text must be written again after all).
-    std::unordered_map<std::string_view, std::size_t> before;
-    before.reserve(cache.marked.size());
-    for (std::size_t i = 0; i < cache.marked.size(); ++i) before.emplace(cache.marked[i].id, i);
+    // the same as before keeps its text and its routing annotations, which
+    // decide below whether the text must be written again after all. Every
+    // other text is empty, so it is written.
+    const std::vector<std::size_t> places = placesInchangees(cache.marked, marked);
     std::vector<std::string> texts(marked.size());
     std::vector<AnnotationsArete> notes(marked.size());
-    std::vector<bool> kept(marked.size(), false);
     for (std::size_t i = 0; i < marked.size(); ++i) {
-      const auto found = before.find(marked[i].id);
-      if (found == before.end() || found->second >= cache.texts.size() ||
-          found->second >= cache.notes.size() || cache.texts[found->second].empty() ||
-          !(marked[i] == cache.marked[found->second])) {
-        continue;
-      }
-      texts[i] = std::move(cache.texts[found->second]);
-      notes[i] = cache.notes[found->second];
-      kept[i] = true;
+      const std::size_t j = places[i];
+      if (j == kNulle || j >= cache.texts.size() || j >= cache.notes.size()) continue;
+      texts[i] = std::move(cache.texts[j]);
+      cache.texts[j].clear();  // a repeated id takes it only once
+      notes[i] = cache.notes[j];
     }
     cache.marked = std::move(marked);
     cache.structure = std::move(structure);
     cache.texts = std::move(texts);
     cache.notes = std::move(notes);
-    cache.kept = std::move(kept);
     cache.valid = false;
   }
   if (!cache.valid || geometry != cache.geometry) {
     std::vector<AnnotationsArete> notes = annotationsAretes(nodes(), cache.marked);
     std::size_t size = 2;
     for (std::size_t i = 0; i < notes.size(); ++i) {
-      const bool known = i < cache.notes.size() && (cache.valid || cache.kept[i]);
-      if (cache.texts[i].empty() || !known || !(notes[i] == cache.notes[i])) {
+      if (cache.texts[i].empty() || i >= cache.notes.size() || !(notes[i] == cache.notes[i])) {
         cache.texts[i] = stringify(areteVue(cache.marked[i], notes[i]));
       }
       size += cache.texts[i].size() + 1;

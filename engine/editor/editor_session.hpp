@@ -228,7 +228,6 @@ class EditorSession {
     std::string geometry;  // what the routing reads of the nodes
     bool valid = false;
     std::vector<AnnotationsArete> notes;
-    std::vector<bool> kept;  // texts kept across the last structural change
     std::vector<std::string> texts;
     std::string text;  // the whole list
   };

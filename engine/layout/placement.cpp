@@ -246,9 +246,15 @@ class Placement {
   }
 
   // The row's nodes sorted by x, ties in row order.
-  std::vector<int> sortedByX(const std::vector<int>& row) const {
-    std::vector<int> out = row;
+  // `row` sorted by x into `out`, ties in row order.
+  void sortByX(const std::vector<int>& row, std::vector<int>& out) const {
+    out.assign(row.begin(), row.end());
     std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return x_[a] < x_[b]; });
+  }
+
+  std::vector<int> sortedByX(const std::vector<int>& row) const {
+    std::vector<int> out;
+    sortByX(row, out);
     return out;
   }
 
@@ -701,10 +707,9 @@ class Placement {
   // ---- Final passes
 
   void spaceRows() {
-    std::vector<int>& sorted = standing_;
+    std::vector<int>& sorted = sortedRow_;
     for (const std::vector<int>& row : rows_) {
-      sorted.assign(row.begin(), row.end());
-      std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return x_[a] < x_[b]; });
+      sortByX(row, sorted);
       for (std::size_t k = 1; k < sorted.size(); ++k) {
         const int p = sorted[k - 1];
         const int e = sorted[k];
@@ -951,7 +956,8 @@ class Placement {
   std::vector<Kind> kind_;
   std::vector<double> runTarget_;
   std::vector<Group> groups_;
-  // Work lists of placerEnfantsDe (and of spaceRows), kept between families.
+  std::vector<int> sortedRow_;  // of spaceRows, kept between rows
+  // Work lists of placerEnfantsDe, kept between families.
   std::vector<int> standing_;
   std::vector<int> childPositions_;
   std::vector<int> detached_;
