@@ -55,8 +55,8 @@ async function generatedRecord() {
 // ---- Inside the page ---------------------------------------------------------
 // Each measure starts with a mark, makes one change through the editor's
 // operations, and ends at the start of the first frame whose DOM holds the
-// change, the frame that paints it (style, layout and paint of that frame
-// follow). Work the editor leaves for after the paint, such as the store
+// whole change (an added person shown, with its lines), the frame that
+// paints it (style, layout and paint of that frame follow). Work the editor leaves for after the paint, such as the store
 // write, is not counted; its cost is printed apart.
 
 const inPage = {
@@ -113,9 +113,13 @@ const inPage = {
     controleur.operations.ficheMembre.onAddRelation('enfant', { firstName: 'Nouveau', gender: 'homme' });
     const nouveaux = controleur.vue().nodes.filter((n) => !avant.has(n.id) && n.type === 'genogram');
     const id = nouveaux[0].id;
+    // Drawn: the new person shown, and every line to it drawn.
+    const lignes = controleur.vue().edges.filter((e) => e.source === id || e.target === id).map((e) => e.id);
+    const ligneDessinee = (ligne) =>
+      (document.querySelector(`.react-flow__edge[data-id="${ligne}"] path`)?.getAttribute('d') ?? '') !== '';
     const fin = await window.apresPeinture(() => {
       const el = document.querySelector(`.react-flow__node[data-id="${id}"]`);
-      return el !== null && getComputedStyle(el).visibility !== 'hidden';
+      return el !== null && getComputedStyle(el).visibility !== 'hidden' && lignes.every(ligneDessinee);
     });
     const mesure = performance.measure('ajout', { start: 'ajout-debut', end: fin });
     // Once the store has the change too.

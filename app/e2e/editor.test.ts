@@ -348,11 +348,28 @@ describe('genogram editor', () => {
     expect(await positions()).toEqual(depart);
 
     await selectionner('node-hugo');
-    const enfant = await page.evaluate(() => {
+    // The first frame that holds the new person shows it with its line: the
+    // canvas measures it before that frame instead of after it.
+    const { enfant, premiereImage } = await page.evaluate(async () => {
       const { controleur } = window.editeurEssai!;
       controleur.operations.halo.onQuickAdd('enfant', { lastName: 'Roux' });
-      return controleur.getSnapshot().personne!;
+      const id = controleur.getSnapshot().personne!;
+      const lignes = controleur.vue().edges.filter((e) => e.source === id || e.target === id).map((e) => e.id);
+      const image = () => {
+        const element = document.querySelector<HTMLElement>(`.react-flow__node[data-id="${id}"]`);
+        if (!element) return null;
+        const dessinees = lignes.filter(
+          (ligne) => (document.querySelector(`.react-flow__edge[data-id="${ligne}"] path`)?.getAttribute('d') ?? '') !== '',
+        );
+        return { visible: getComputedStyle(element).visibility, lignes: lignes.length, dessinees: dessinees.length };
+      };
+      for (;;) {
+        await new Promise(requestAnimationFrame);
+        const vue = image();
+        if (vue) return { enfant: id, premiereImage: vue };
+      }
     });
+    expect(premiereImage).toEqual({ visible: 'visible', lignes: 1, dessinees: 1 });
     const apres = await positions();
     // The new child is placed on the row under its father, not where it was created.
     expect(apres[enfant]!.y).toBe(apres['node-hugo']!.y + 230);

@@ -15,8 +15,19 @@ import {
   type NodeChangeset,
   type NodeProps,
   type NodeTypes,
+  type ReactFlowStoreApi,
+  useReactFlowStoreApi,
 } from '@xyflow/react';
-import { memo, useCallback, useMemo, type ComponentType, type MouseEvent, type ReactNode } from 'react';
+import {
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  type ComponentType,
+  type MouseEvent,
+  type ReactNode,
+} from 'react';
+import { flushSync } from 'react-dom';
 
 import { toEdgeChanges, toNodeChanges } from './changes';
 import { NO_DRAG_CLASS } from './dom';
@@ -56,6 +67,42 @@ function commandKey(): 'Meta' | 'Control' {
 const adaptedNodeViews = new WeakMap<ComponentType<NodeViewProps<never>>, ComponentType<NodeProps>>();
 const adaptedEdgeViews = new WeakMap<ComponentType<EdgeViewProps<never>>, ComponentType<EdgeProps>>();
 
+// The canvas measures a node it has not seen (its size, where its connection
+// points are) from a resize observer, whose answer is applied only after the
+// frame: a new person would first be painted hidden, without its lines, and
+// shown one frame later. Nodes mounted without a measure are measured here
+// instead, together, once the update that mounted them is in place and before
+// the browser paints it.
+const unmeasured = new Map<ReactFlowStoreApi, Set<string>>();
+
+function measureMounted(stores: ReactFlowStoreApi): void {
+  const ids = unmeasured.get(stores);
+  unmeasured.delete(stores);
+  const { domNode, updateNodeInternals } = stores.optionsStore.getState();
+  if (!ids || !domNode) return;
+  const updates = new Map<string, { id: string; nodeElement: HTMLDivElement; force: boolean }>();
+  for (const element of domNode.querySelectorAll<HTMLDivElement>('.react-flow__node[data-id]')) {
+    const id = element.dataset.id;
+    if (id !== undefined && ids.has(id)) updates.set(id, { id, nodeElement: element, force: true });
+  }
+  if (updates.size > 0) flushSync(() => updateNodeInternals(updates));
+}
+
+function useMeasureOnMount(id: string): void {
+  const stores = useReactFlowStoreApi();
+  useLayoutEffect(() => {
+    if (stores.nodesStore.getState().nodeLookup.get(id)?.internals.handleBounds) return;
+    let ids = unmeasured.get(stores);
+    if (!ids) {
+      ids = new Set();
+      unmeasured.set(stores, ids);
+      // After every layout effect of the update: the nodes it mounted are all in the page.
+      queueMicrotask(() => measureMounted(stores));
+    }
+    ids.add(id);
+  }, [stores, id]);
+}
+
 function adaptNodeView(View: ComponentType<NodeViewProps<never>>): ComponentType<NodeProps> {
   let adapted = adaptedNodeViews.get(View);
   if (!adapted) {
@@ -63,6 +110,7 @@ function adaptNodeView(View: ComponentType<NodeViewProps<never>>): ComponentType
     // moved (a re-layout moves most of them) is not drawn again.
     adapted = memo(
       function NodeView({ id, data, selected }: NodeProps) {
+        useMeasureOnMount(id);
         return <View id={id} data={data as never} selected={Boolean(selected)} />;
       },
       (before, after) => before.id === after.id && before.data === after.data && before.selected === after.selected,

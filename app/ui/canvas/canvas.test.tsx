@@ -118,6 +118,13 @@ describe('canvas in the page', () => {
         disconnect() {}
       },
     );
+    // The canvas reads the zoom from the viewport's transform when it measures nodes.
+    vi.stubGlobal(
+      'DOMMatrixReadOnly',
+      class {
+        m22 = 1;
+      },
+    );
   });
   afterAll(() => vi.unstubAllGlobals());
   afterEach(() => {
