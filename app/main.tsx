@@ -4,9 +4,10 @@ import { createRoot } from 'react-dom/client';
 
 import { requestPersistentStorage } from './platform/persistence';
 import { unregisterAllServiceWorkers } from './platform/serviceWorkers';
-import { isDesktopShell } from './platform/shell';
+import { finishBeforeClose, isDesktopShell } from './platform/shell';
 import { installErrorCapture, recordJournalEntry } from './storage/journal';
 import { AppRoot } from './ui/AppRoot';
+import { terminerLesEcritures } from './ui/editor/enregistrement';
 import { startMessages } from './ui/messages';
 import { RenderErrorBoundary } from './ui/RenderErrorBoundary';
 import './ui/styles.css';
@@ -23,6 +24,8 @@ async function start(): Promise<void> {
   installErrorCapture();
   void requestPersistentStorage();
   if (isDesktopShell()) void unregisterAllServiceWorkers();
+  // Closing the window must not lose a change whose write has not started yet.
+  finishBeforeClose(terminerLesEcritures);
 
   const root = document.getElementById('root')!;
   try {

@@ -10,7 +10,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libicu-dev
   emscripten
   chromium xvfb imagemagick poppler-utils fonts-noto-color-emoji
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xdotool
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xdotool python3
 )
 
 missing=()

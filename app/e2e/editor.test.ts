@@ -324,8 +324,11 @@ describe('genogram editor', () => {
     });
     await page.locator('.saisie-prenom').fill('Noël');
     await page.locator('.saisie-prenom').press('Enter');
-    await page.evaluate(() => window.editeurEssai!.controleur.operations.halo.onTogglePin());
-    await page.evaluate(() => window.editeurEssai!.controleur.enregistre());
+    // What the desktop shell waits for before closing its window includes a write not started yet.
+    await page.evaluate(async () => {
+      window.editeurEssai!.controleur.operations.halo.onTogglePin();
+      await (window as unknown as { __ziridarivoAvantFermeture: () => Promise<void> }).__ziridarivoAvantFermeture();
+    });
 
     await page.reload();
     await unlock(page);

@@ -68,3 +68,19 @@ export function printPage(): Promise<void> {
   window.print();
   return Promise.resolve();
 }
+
+/** Where the shell finds what to wait for before it closes its window. */
+export const BEFORE_CLOSE_NAME = '__ziridarivoAvantFermeture';
+
+/**
+ * Gives the work to finish before the page goes away: the shell waits for
+ * `finish` before closing its window. A browser tab cannot be waited for, so
+ * there the work starts as soon as the page is hidden or left.
+ */
+export function finishBeforeClose(finish: () => Promise<void>): void {
+  Object.defineProperty(window, BEFORE_CLOSE_NAME, { value: finish, configurable: true });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') void finish();
+  });
+  window.addEventListener('pagehide', () => void finish());
+}

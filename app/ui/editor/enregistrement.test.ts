@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 
-import { FileEcritures } from './enregistrement';
+import { FileEcritures, terminerLesEcritures } from './enregistrement';
 
 /** A store whose writes end when the test says so, in any order. */
 function magasin() {
@@ -89,8 +89,38 @@ describe('FileEcritures', () => {
       vi.advanceTimersByTime(100);
       expect(lectures).toBe(1);
       expect(enCours).toHaveLength(1);
+      enCours[0]!.finir();
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it('starts the writes still waiting for a frame when the window is about to close, and only once', async () => {
+    const premier = magasin();
+    const second = magasin();
+    const delais: Array<() => void> = [];
+    const differer = (suite: () => void) => void delais.push(suite);
+    const fileA = new FileEcritures(premier.ecrire, () => {}, differer);
+    const fileB = new FileEcritures(second.ecrire, () => {}, differer);
+    fileA.demander(() => 'a1');
+    fileB.demander(() => 'b1');
+    expect(premier.enCours).toHaveLength(0);
+
+    let fini = false;
+    const fin = terminerLesEcritures().then(() => (fini = true));
+    expect(premier.enCours.map((e) => e.valeur)).toEqual(['a1']);
+    expect(second.enCours.map((e) => e.valeur)).toEqual(['b1']);
+    // The delays overtaken do not start anything.
+    for (const suite of delais) suite();
+    premier.enCours[0]!.finir();
+    await attendre();
+    expect(fini).toBe(false);
+    second.enCours[0]!.finir();
+    await fin;
+    expect([premier.ecrites, second.ecrites]).toEqual([['a1'], ['b1']]);
+    expect(premier.enCours).toHaveLength(1);
+
+    // Nothing pending: nothing to wait for.
+    await terminerLesEcritures();
   });
 });

@@ -45,9 +45,22 @@ export function apresPeinture(suite: () => void): void {
   setTimeout(une, ATTENTE_MAX_MS);
 }
 
+// Queues holding a write not yet ended, so that a window about to close can
+// finish them first.
+const filesNonVides = new Set<FileEcritures<unknown>>();
+
+/** Starts every pending write at once and resolves once all have ended, written or failed. */
+export function terminerLesEcritures(): Promise<void> {
+  const files = [...filesNonVides];
+  for (const file of files) file.presser();
+  return Promise.all(files.map((file) => file.terminees())).then(() => undefined);
+}
+
 export class FileEcritures<T> {
   private enCours = false;
   private planifiee = false;
+  // Counts the delays asked for: a delay overtaken by `presser` must not start a later write.
+  private delais = 0;
   private demande: (() => T) | null = null;
   private enAttente: Array<() => void> = [];
 
@@ -65,12 +78,23 @@ export class FileEcritures<T> {
   /** Asks for a write of what `lire` gives when the write starts. */
   demander(lire: () => T): void {
     this.demande = lire;
+    filesNonVides.add(this as FileEcritures<unknown>);
     if (this.enCours || this.planifiee) return;
     this.planifiee = true;
+    const delai = ++this.delais;
     this.differer(() => {
+      if (delai !== this.delais || !this.planifiee) return;
       this.planifiee = false;
       this.suivante();
     });
+  }
+
+  /** Starts a write that waits for a painted frame or a quiet moment now. */
+  presser(): void {
+    if (!this.planifiee) return;
+    this.planifiee = false;
+    this.delais += 1;
+    this.suivante();
   }
 
   /**
@@ -98,7 +122,9 @@ export class FileEcritures<T> {
     const lire = this.demande;
     if (this.enCours) return;
     if (!lire) {
-      if (!this.planifiee) for (const resoudre of this.enAttente.splice(0)) resoudre();
+      if (this.planifiee) return;
+      filesNonVides.delete(this as FileEcritures<unknown>);
+      for (const resoudre of this.enAttente.splice(0)) resoudre();
       return;
     }
     this.demande = null;

@@ -97,12 +97,17 @@ class Shell {
   static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self);
   static void onViewClose(WebKitWebView* view, gpointer self);
+  static gboolean onDeleteEvent(GtkWidget* window, GdkEvent* event, gpointer self);
   static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static void onAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* onCreateAutomatedView(WebKitAutomationSession* session, gpointer self);
 
   void setUp();
   void openWindow();
+  // A close waits until the page has finished its pending record writes.
+  struct CloseWait;
+  void closeAfterPageWrites();
+  void closeNow();
 
   AppContext context_;
   LaunchOptions options_;
@@ -115,6 +120,7 @@ class Shell {
   Bridge bridge_{services_};
   static constexpr int kMaxPageRestarts = 3;
   int pageRestarts_ = 0;
+  CloseWait* closeWait_ = nullptr;
 };
 
 // ---- Native services ------------------------------------------------------
@@ -318,9 +324,71 @@ gboolean Shell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, W
   return TRUE;
 }
 
-void Shell::onViewClose(WebKitWebView*, gpointer self) {
-  auto* shell = static_cast<Shell*>(self);
-  if (shell->window_) gtk_widget_destroy(shell->window_);
+// The page itself never closes its window; a driver ending its session does,
+// and expects the window gone when it asks.
+void Shell::onViewClose(WebKitWebView*, gpointer self) { static_cast<Shell*>(self)->closeNow(); }
+
+gboolean Shell::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<Shell*>(self)->closeAfterPageWrites();
+  return TRUE;
+}
+
+// The page writes a change to its database a moment after showing it; the
+// window closes once the page says every write has ended (the page defines
+// what to wait for; a page without it closes at once), or after a delay if
+// the page does not answer.
+constexpr const char* kBeforeCloseScript =
+    "const finish = window.__ziridarivoAvantFermeture;"
+    "if (typeof finish === 'function') await finish();"
+    "return true;";
+constexpr guint kCloseWaitMs = 5000;
+
+// Shared by the page's answer and the delay; `shell` is cleared once the
+// window is closed, and the page's answer, which always comes, frees it.
+struct Shell::CloseWait {
+  Shell* shell;
+  guint delay = 0;
+};
+
+void Shell::closeAfterPageWrites() {
+  if (!window_ || closeWait_) return;
+  if (!view_) {
+    closeNow();
+    return;
+  }
+  closeWait_ = new CloseWait{this};
+  closeWait_->delay = g_timeout_add(
+      kCloseWaitMs,
+      +[](gpointer data) -> gboolean {
+        auto* wait = static_cast<CloseWait*>(data);
+        wait->delay = 0;
+        std::cerr << "ziridarivo: the page did not finish its writes in time; closing\n";
+        if (wait->shell) wait->shell->closeNow();
+        return G_SOURCE_REMOVE;
+      },
+      closeWait_);
+  webkit_web_view_call_async_javascript_function(
+      view_, kBeforeCloseScript, -1, nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<CloseWait> wait(static_cast<CloseWait*>(data));
+        GError* error = nullptr;
+        if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+          g_object_unref(value);
+        }
+        if (error) {
+          std::cerr << "ziridarivo: the page could not finish its writes before closing: " << error->message << "\n";
+          g_error_free(error);
+        }
+        if (wait->delay) g_source_remove(wait->delay);
+        if (wait->shell) wait->shell->closeNow();
+      },
+      closeWait_);
+}
+
+void Shell::closeNow() {
+  if (closeWait_) closeWait_->shell = nullptr;
+  closeWait_ = nullptr;
+  if (window_) gtk_widget_destroy(window_);
 }
 
 void Shell::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
@@ -420,10 +488,13 @@ void Shell::openWindow() {
   // The view's size request is the window's minimum content size.
   gtk_widget_set_size_request(GTK_WIDGET(view_), config.window.minWidth, config.window.minHeight);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      auto* shell = static_cast<Shell*>(self);
                      shell->window_ = nullptr;
                      shell->view_ = nullptr;
+                     if (shell->closeWait_) shell->closeWait_->shell = nullptr;
+                     shell->closeWait_ = nullptr;
                    }),
                    this);
   webkit_web_view_load_uri(view_, config.startUrl().c_str());

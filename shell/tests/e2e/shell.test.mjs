@@ -14,6 +14,7 @@ import { openShell, startDriver, startXvfb } from './webdriver.mjs';
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
 const SCREENSHOT = join(ROOT, 'build/screenshots/shell.png');
+const CLOSE_WINDOW = join(import.meta.dirname, 'close-window.py');
 async function waitUntil(condition, what, timeoutMs = 10_000) {
   const deadline = Date.now() + timeoutMs;
   while (!(await condition())) {
@@ -160,11 +161,12 @@ describe('desktop shell', () => {
     assert.equal(spawnSync('test', ['-e', target]).status, 1);
   });
 
+  // The user is played by events sent to the X server.
+  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 5000 });
+  const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
+
   test('dialogs answer only once the user has, through native windows', async () => {
-    // The user is played by key presses sent to the X server. There is no
-    // window manager: the test gives the dialog the keyboard focus itself.
-    const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 5000 });
-    const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
+    // There is no window manager: the test gives the dialog the keyboard focus itself.
     const ask = async (commande, args, keys) => {
       const before = new Set(visibleWindows());
       await shell.run((c, a) => {
@@ -279,6 +281,32 @@ describe('desktop shell', () => {
       return [record, localStorage.getItem('zir-e2e')];
     });
     assert.deepEqual(restored.value, [{ nom: 'Dossier test' }, 'gardé']);
+  });
+
+  test('closing the window waits for the writes the page has not finished', async () => {
+    // Stands for a record write still pending: it ends well after the close is asked for.
+    await shell.run(() => {
+      localStorage.removeItem('zir-e2e-fermeture');
+      Object.defineProperty(window, '__ziridarivoAvantFermeture', {
+        configurable: true,
+        value: () =>
+          new Promise((resolve) =>
+            setTimeout(() => {
+              localStorage.setItem('zir-e2e-fermeture', 'écrit avant la fermeture');
+              resolve();
+            }, 700),
+          ),
+      });
+    });
+    // The close button, as the window manager reports it.
+    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows().filter(Boolean)], { env, timeout: 5000 });
+    assert.equal(closed.status, 0, String(closed.stderr));
+    await waitUntil(async () => (await shell.url().then(() => false, () => true)), 'the shell to end');
+    await shell.close().catch(() => {});
+    shell = await openShell(driver.base, BINARY);
+    await shell.waitFor(() => document.readyState === 'complete', 'the page after restart');
+    const kept = await shell.run(() => localStorage.getItem('zir-e2e-fermeture'));
+    assert.deepEqual(kept, { value: 'écrit avant la fermeture' });
   });
 });
 
