@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,29 @@ std::string scientific(const std::string& digits, int exponent) {
 // it, so there the nearest k-digit decimal may fall outside the round-trip
 // range on the narrow side while the next one up is inside it: that one is
 // tried too.
+// Most numbers written are short decimals (drawing coordinates, sizes). When
+// value is m / 10^k, both exact, for an integer m of at most 15 significant
+// digits, that decimal reads back as value (the division rounds correctly,
+// as strtod does), and it is the only decimal of at most 15 significant
+// digits that does, so it is the shortest.
+std::optional<DecimalDigits> shortDecimal(double value) {
+  constexpr double kFifteenDigits = 1e15;
+  double scale = 1;
+  for (int k = 0; k <= 8; ++k, scale *= 10) {
+    const double m = std::nearbyint(value * scale);
+    if (m >= kFifteenDigits) return std::nullopt;
+    if (m == 0 || m / scale != value) continue;
+    DecimalDigits out;
+    out.digits = std::to_string(static_cast<std::int64_t>(m));
+    out.exponent = static_cast<int>(out.digits.size()) - k;
+    while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
+    return out;
+  }
+  return std::nullopt;
+}
+
 DecimalDigits shortestDigits(double value) {
+  if (auto shortened = shortDecimal(value)) return *shortened;
   int binaryExponent = 0;
   const bool unevenGaps =
       std::frexp(value, &binaryExponent) == 0.5 && value > std::numeric_limits<double>::min();

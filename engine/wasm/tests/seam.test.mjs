@@ -58,11 +58,24 @@ test('number and JSON text forms agree, including on random doubles', async () =
     return seed / 2147483648;
   };
   const values = [0, -0, 1, -1, 0.1, 0.30000000000000004, 1e21, 1e-7, 5e-324, 1.7976931348623157e308, 123.456];
-  for (let i = 0; i < 200; i += 1) {
+  for (let i = 0; i < 20000; i += 1) {
     const magnitude = Math.pow(10, Math.floor(random() * 40) - 20);
     values.push((random() - 0.5) * magnitude);
   }
-  for (const value of values) {
+  // Around powers of two the doubles below are twice as close as those above.
+  const bits = new DataView(new ArrayBuffer(8));
+  for (let exponent = -1074; exponent <= 1023; exponent += 7) {
+    const power = Math.pow(2, exponent);
+    bits.setFloat64(0, power);
+    const below = bits.getBigUint64(0) - 1n;
+    bits.setBigUint64(0, below);
+    values.push(power, bits.getFloat64(0), power * (1 + Number.EPSILON));
+  }
+  // Drawing coordinates: integers, halves and two-decimal values.
+  for (let i = -2000; i <= 2000; i += 1) values.push(i / 4, i / 100, i * 1.1);
+  const texts = JSON.parse(engine.appeler('stringify', JSON.stringify([values]))).ok;
+  assert.equal(texts, JSON.stringify(values));
+  for (const value of values.slice(0, 200)) {
     const answer = JSON.parse(engine.appeler('formatNumber', JSON.stringify([value])));
     assert.equal(answer.ok, String(value), `formatNumber(${value})`);
   }
