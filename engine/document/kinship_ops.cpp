@@ -282,18 +282,14 @@ Json HalfSiblingLinks::toJson() const {
   return out;
 }
 
-GenogramDocument applyKinshipChange(const GenogramDocument& document, const KinshipChange& change,
+GenogramDocument applyKinshipChange(GenogramDocument document, const KinshipChange& change,
                                     long long nextId) {
-  GenogramDocument out;
-  out.nodes = document.nodes;
-  out.nodes.insert(out.nodes.end(), change.newNodes.begin(), change.newNodes.end());
-  for (const Edge& edge : document.edges) {
-    if (!contains(change.removedEdgeIds, edge.id)) out.edges.push_back(edge);
-  }
-  out.edges.insert(out.edges.end(), change.newEdges.begin(), change.newEdges.end());
-  out.nextId = nextId;
-  removeOrphanUnions(out);
-  return out;
+  document.nodes.insert(document.nodes.end(), change.newNodes.begin(), change.newNodes.end());
+  std::erase_if(document.edges, [&](const Edge& edge) { return contains(change.removedEdgeIds, edge.id); });
+  document.edges.insert(document.edges.end(), change.newEdges.begin(), change.newEdges.end());
+  document.nextId = nextId;
+  removeOrphanUnions(document);
+  return document;
 }
 
 // ---- Adding a relative ------------------------------------------------------------

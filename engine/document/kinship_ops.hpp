@@ -78,7 +78,7 @@ struct HalfSiblingLinks {
 // The lists after a change: removed edges taken out, new nodes and edges
 // appended, the counter the operation left, then the unions the change left
 // orphan removed (attachChild may leave the child's old origin so).
-GenogramDocument applyKinshipChange(const GenogramDocument& document, const KinshipChange& change,
+GenogramDocument applyKinshipChange(GenogramDocument document, const KinshipChange& change,
                                     long long nextId);
 
 KinshipChange addRelative(std::string_view type, const std::string& personId,
