@@ -184,17 +184,16 @@ CoupleReconciliation reconcileCoupleFields(const std::vector<Edge>& edges) {
   return reconcile(edges).result;
 }
 
-std::vector<Edge> applyCoupleFields(const std::vector<Edge>& edges) {
+std::vector<Edge> applyCoupleFields(std::vector<Edge> edges) {
   const Reconciled reconciled = reconcile(edges);
-  std::vector<Edge> out = edges;
   for (std::size_t k = 0; k < reconciled.result.valeurs.size(); ++k) {
     const auto [left, right] = reconciled.halves[k];
     for (const CoupleFieldValue& field : reconciled.result.valeurs[k].champs) {
-      setCoupleField(out[left].data, field.champ, field.valeur);
-      setCoupleField(out[right].data, field.champ, field.valeur);
+      setCoupleField(edges[left].data, field.champ, field.valeur);
+      setCoupleField(edges[right].data, field.champ, field.valeur);
     }
   }
-  return out;
+  return edges;
 }
 
 }  // namespace zir

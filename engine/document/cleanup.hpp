@@ -78,6 +78,6 @@ struct CoupleReconciliation {
 CoupleReconciliation reconcileCoupleFields(const std::vector<Edge>& edges);
 // The edges with the retained values written into both halves of each union
 // (the input itself when no union's halves differ).
-std::vector<Edge> applyCoupleFields(const std::vector<Edge>& edges);
+std::vector<Edge> applyCoupleFields(std::vector<Edge> edges);
 
 }  // namespace zir

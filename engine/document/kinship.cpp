@@ -194,13 +194,14 @@ ConsanguinityMark consanguinityMark(std::string_view setting, const KinshipResul
   return {true, result.degree, "auto"};
 }
 
-std::vector<Edge> markKinship(const std::vector<Edge>& edges, const std::vector<Node>& nodes) {
+std::vector<Edge> markKinship(std::vector<Edge> edges, const std::vector<Node>& nodes) {
+  // Every mark is read on the lines as given, then the marked lines replace them.
+  std::vector<std::optional<Edge>> marked(edges.size());
   const DocumentIndex index(nodes, edges);
   std::unordered_map<std::string, KinshipResult> byUnion;
-  std::vector<Edge> out;
-  out.reserve(edges.size());
-  for (const Edge& edge : edges) {
-    std::optional<Edge> changed;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const Edge& edge = edges[i];
+    std::optional<Edge>& changed = marked[i];
     if (isCoupleHalf(edge)) {
       auto cached = byUnion.find(edge.target);
       if (cached == byUnion.end()) {
@@ -224,9 +225,11 @@ std::vector<Edge> markKinship(const std::vector<Edge>& edges, const std::vector<
         changed = withDerivedFields(edge, Json::object(), {"incest", "incestDegree"});
       }
     }
-    out.push_back(changed ? std::move(*changed) : edge);
   }
-  return out;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (marked[i]) edges[i] = std::move(*marked[i]);
+  }
+  return edges;
 }
 
 }  // namespace zir

@@ -83,6 +83,6 @@ ConsanguinityMark consanguinityMark(std::string_view setting, const KinshipResul
 // `consanguineous` / `consanguinityDegree` on couple halves and `incest` /
 // `incestDegree` on other lines set or removed in their `data`. An edge that
 // neither gains nor loses a mark comes back as it was.
-std::vector<Edge> markKinship(const std::vector<Edge>& edges, const std::vector<Node>& nodes);
+std::vector<Edge> markKinship(std::vector<Edge> edges, const std::vector<Node>& nodes);
 
 }  // namespace zir
