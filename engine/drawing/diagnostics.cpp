@@ -22,6 +22,7 @@ namespace {
 constexpr int kSegmentsZigzag = 12;            // the picture's zigzag
 constexpr double kAmplitudeZigzag = 7;         // as line_styles draws it
 constexpr std::size_t kCellulesParAxe = 4096;  // the crossing grid never grows beyond this
+constexpr std::size_t kHorizontalesParcourues = 8;  // at one height, scanned rather than searched
 
 enum class Famille { couple, filiation, germain, jumeaux };
 
@@ -55,6 +56,13 @@ struct ContexteDiagnostic::Tables {
     bool consanguine = false;
     bool mono = false;  // identical twins: the bar too
     StyleLien style;
+    // What the drawing reads of the ends and handles, which no placement changes.
+    bool sourceUnion = false;
+    bool sourcePersonne = false;
+    bool cibleUnion = false;
+    bool ciblePersonne = false;
+    Poignee poigneeSource = Poignee::autre;
+    Poignee poigneeCible = Poignee::autre;
   };
   struct Fratrie {
     int source = -1;
@@ -94,6 +102,7 @@ struct ContexteDiagnostic::Tables {
   mutable MemoireDecalages memoireDecalages;
   mutable std::vector<BarreEnfants> barresLues;
   mutable std::vector<double> decalageFiliation;  // by node
+  mutable std::vector<int> ordrePersonnes;  // the persons by row as last measured
 
   int resoudre(const std::string& id) const {
     const auto found = noeudsParId.find(id);
@@ -145,6 +154,13 @@ ContexteDiagnostic::ContexteDiagnostic(const std::vector<Node>& nodes,
     m.cible = cible;
     m.consanguine = drapeau(edge.data, "consanguineous");
     m.style = styleLien(edge.data);
+    const Node& noeudSource = nodes[static_cast<std::size_t>(source)];
+    m.sourceUnion = noeudSource.isUnion();
+    m.sourcePersonne = noeudSource.isPerson();
+    m.cibleUnion = nodes[static_cast<std::size_t>(cible)].isUnion();
+    m.ciblePersonne = nodes[static_cast<std::size_t>(cible)].isPerson();
+    m.poigneeSource = poigneeDe(edge.sourceHandle);
+    m.poigneeCible = poigneeDe(edge.targetHandle);
     t.mesurees.push_back(std::move(m));
   }
 
@@ -353,7 +369,6 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
   out.traits.reserve(t.mesurees.size() * 3);
   for (std::size_t k = 0; k < t.mesurees.size(); ++k) {
     const Tables::Relation& m = t.mesurees[k];
-    const Edge& edge = t.relations[m.indice];
     const Node& source = placed[static_cast<std::size_t>(m.source)];
     const Node& cible = placed[static_cast<std::size_t>(m.cible)];
     Entree entree;
@@ -363,12 +378,12 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
         entree.couple = true;
         entree.unionCible = m.cible;
         out.entrees.push_back(entree);
-        const bool junction = cible.isUnion();
-        const Point c = junction ? ancrePoignee(cible, kHandleUnionChildren)
-                                 : ancrePoignee(cible, edge.targetHandle);
+        const bool junction = m.cibleUnion;
+        const Point c =
+            ancrePoignee(cible, junction, junction ? Poignee::unionEnfants : m.poigneeCible);
         std::string_view side = c.x < source.position.x + 30 ? kHandleLeft : kHandleRight;
-        if (!junction && (edge.sourceHandle == kHandleLeft || edge.sourceHandle == kHandleRight))
-          side = edge.sourceHandle;
+        if (!junction && m.poigneeSource == Poignee::gauche) side = kHandleLeft;
+        if (!junction && m.poigneeSource == Poignee::droite) side = kHandleRight;
         // A level route takes the line's style; a bent one is drawn plain.
         const auto route = [&](const Point* points, std::size_t count) {
           if (count == 2) {
@@ -377,24 +392,24 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
             polyligne(out, points, count);
           }
         };
-        if (source.isPerson()) {
+        if (m.sourcePersonne) {
           const RoutesCouple routes = routesCoupleFixes(source, side, c, m.consanguine);
           for (std::size_t r = 0; r < routes.nombre; ++r)
             route(routes.routes[r].points.data(), routes.routes[r].taille);
         } else {
-          const Point s = ancrePoignee(source, edge.sourceHandle);
+          const Point s = ancrePoignee(source, m.sourceUnion, m.poigneeSource);
           const std::vector<Point> trajet = trajetCouple(s.x, s.y, c.x, c.y);
           route(trajet.data(), trajet.size());
         }
         break;
       }
       case Famille::filiation: {
-        if (source.isUnion()) entree.unionSource = m.source;
+        if (m.sourceUnion) entree.unionSource = m.source;
         out.entrees.push_back(entree);
-        const Point s = ancrePoignee(source, edge.sourceHandle);
-        const Point e = ancrePoignee(cible, edge.targetHandle);
+        const Point s = ancrePoignee(source, m.sourceUnion, m.poigneeSource);
+        const Point e = ancrePoignee(cible, m.cibleUnion, m.poigneeCible);
         const double shift =
-            source.isUnion() ? decalageFiliation[static_cast<std::size_t>(m.source)] : 0;
+            m.sourceUnion ? decalageFiliation[static_cast<std::size_t>(m.source)] : 0;
         const double h = (s.y + e.y) / 2 + shift;
         const std::array<Point, 4> trajet{s, Point{s.x, h}, Point{e.x, h}, e};
         polyligne(out, trajet.data(), trajet.size());
@@ -404,22 +419,24 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
         out.entrees.push_back(entree);
         const double raise = decalageFratrie[k];
         // A link between the sides of two symbols leaves them at the raised height.
-        const auto bout = [&](const Node& node, std::string_view handle) {
-          if (node.isPerson() && (handle == kHandleLeft || handle == kHandleRight)) {
+        const auto bout = [&](const Node& node, bool personne, bool estUnion, Poignee handle) {
+          if (personne && (handle == Poignee::gauche || handle == Poignee::droite)) {
             const Identity& identity = node.data.metadata.identity;
-            return Point{pointContour(node.position.x, identity.gender, handle,
+            return Point{pointContour(node.position.x, identity.gender,
+                                      handle == Poignee::gauche ? kHandleLeft : kHandleRight,
                                       kHauteurCouple - 30 - raise, identity.lifeSymbol),
                          node.position.y + kHauteurCouple - raise};
           }
-          return ancrePoignee(node, handle);
+          return ancrePoignee(node, estUnion, handle);
         };
-        segmentStyle(out, bout(source, edge.sourceHandle), bout(cible, edge.targetHandle), m.style);
+        segmentStyle(out, bout(source, m.sourcePersonne, m.sourceUnion, m.poigneeSource),
+                     bout(cible, m.ciblePersonne, m.cibleUnion, m.poigneeCible), m.style);
         break;
       }
       case Famille::jumeaux: {
         out.entrees.push_back(entree);
-        const Point a = ancrePoignee(source, edge.sourceHandle);
-        const Point b = ancrePoignee(cible, edge.targetHandle);
+        const Point a = ancrePoignee(source, m.sourceUnion, m.poigneeSource);
+        const Point b = ancrePoignee(cible, m.cibleUnion, m.poigneeCible);
         const RouteJumeaux route = pointsJumeaux(a.x, a.y, b.x, b.y);
         polyligne(out, route.points);
         if (m.mono) ajouter(out, route.barre.a, route.barre.b);
@@ -428,6 +445,26 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
     }
   }
   return out;
+}
+
+// Sorts `v`, most often already sorted or nearly so, by insertion; past a
+// few moves per element it sorts afresh instead.
+template <class T, class Avant>
+void trierPresqueTrie(std::vector<T>& v, Avant avant) {
+  const std::size_t budget = 4 * v.size() + 16;
+  std::size_t deplacements = 0;
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    if (!avant(v[i], v[i - 1])) continue;
+    const T courant = v[i];
+    std::size_t j = i;
+    for (; j > 0 && avant(courant, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = courant;
+    deplacements += i - j;
+    if (deplacements > budget) {
+      std::sort(v.begin(), v.end(), avant);
+      return;
+    }
+  }
 }
 
 // ---- Crossings -------------------------------------------------------------------
@@ -604,8 +641,15 @@ struct Hauteurs {
   }
   std::size_t combien(std::size_t k) const { return bornes[k + 1] - bornes[k]; }
   // Horizontals of height k with start < x < end: an end at or left of x
-  // has its start left of x.
+  // has its start left of x. Most heights hold a handful: those are counted
+  // by a scan, the others by two searches.
   long long tenant(std::size_t k, double x) const {
+    if (combien(k) <= kHorizontalesParcourues) {
+      long long n = 0;
+      for (std::size_t i = bornes[k]; i < bornes[k + 1]; ++i)
+        n += static_cast<long long>(debuts[i] < x) - static_cast<long long>(fins[i] <= x);
+      return n;
+    }
     const auto d0 = debuts.begin() + static_cast<std::ptrdiff_t>(bornes[k]);
     const auto d1 = debuts.begin() + static_cast<std::ptrdiff_t>(bornes[k + 1]);
     const auto f0 = fins.begin() + static_cast<std::ptrdiff_t>(bornes[k]);
@@ -623,8 +667,10 @@ Sorte sorteDe(const Trait& s) {
 
 // Pairs of a slanted segment with any other segment, that cross. Slanted
 // segments are few and short in a genogram (twins' legs, patterned sibling
-// links): sorted by their left end, those whose box can meet a segment's are
-// a short run found by one search.
+// links) and gathered in a few rows: they are binned into horizontal strips,
+// each sorted by left end, so a segment scans, in the strips it spans, the
+// short run of those whose box can meet its own. A pair is tested only in
+// the strip holding the lowest y of the overlap of their boxes, so once.
 template <class F>
 void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes, F&& trouve) {
   const std::vector<Trait>& t = traces.traits;
@@ -635,7 +681,6 @@ void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes,
     std::uint32_t trait;
   };
   std::vector<Boite> obliques;
-  double largeur = 0;
   double bas = 0;
   double haut = 0;
   for (std::uint32_t i = 0; i < t.size(); ++i) {
@@ -643,11 +688,45 @@ void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes,
     bas = obliques.empty() ? t[i].minY : std::min(bas, t[i].minY);
     haut = obliques.empty() ? t[i].maxY : std::max(haut, t[i].maxY);
     obliques.push_back({t[i].minX, t[i].maxX, t[i].minY, t[i].maxY, t[i].entree, i});
-    largeur = std::max(largeur, t[i].maxX - t[i].minX);
   }
   if (obliques.empty()) return;
-  std::stable_sort(obliques.begin(), obliques.end(),
-                   [](const Boite& a, const Boite& b) { return a.minX < b.minX; });
+
+  // Strips as tall as the tallest slanted box: each box lies in one or two.
+  double pas = 0;
+  for (const Boite& b : obliques) pas = std::max(pas, b.maxY - b.minY);
+  pas = std::max(pas, (haut - bas) / static_cast<double>(kCellulesParAxe));
+  const double parPas = pas > 0 && std::isfinite(1 / pas) ? 1 / pas : 0;  // else one strip
+  const std::size_t bandes =
+      parPas > 0 ? std::min(kCellulesParAxe,
+                            static_cast<std::size_t>(std::ceil((haut - bas) * parPas)) + 1)
+                 : 1;
+  // Monotone in y, and the strip of every y from `bas` to `haut`.
+  const auto bande = [&](double y) {
+    const double k = (y - bas) * parPas;
+    return k < static_cast<double>(bandes - 1) ? static_cast<std::size_t>(k) : bandes - 1;
+  };
+  std::vector<std::uint32_t> debut(bandes + 1, 0);
+  for (const Boite& b : obliques) {
+    for (std::size_t k = bande(b.minY); k <= bande(b.maxY); ++k) ++debut[k + 1];
+  }
+  for (std::size_t k = 0; k < bandes; ++k) debut[k + 1] += debut[k];
+  std::vector<Boite> parBande(debut.back());
+  std::vector<std::uint32_t> rempli(debut.begin(), debut.end() - 1);
+  for (const Boite& b : obliques) {
+    for (std::size_t k = bande(b.minY); k <= bande(b.maxY); ++k) parBande[rempli[k]++] = b;
+  }
+  // Each strip's widest box, and how far right its boxes reach (left: its first box).
+  std::vector<double> largeur(bandes, 0);
+  std::vector<double> droite(bandes, 0);
+  for (std::size_t k = 0; k < bandes; ++k) {
+    const auto premier = parBande.begin() + debut[k];
+    const auto dernier = parBande.begin() + debut[k + 1];
+    std::sort(premier, dernier, [](const Boite& a, const Boite& b) { return a.minX < b.minX; });
+    for (auto b = premier; b != dernier; ++b) {
+      largeur[k] = std::max(largeur[k], b->maxX - b->minX);
+      droite[k] = b == premier ? b->maxX : std::max(droite[k], b->maxX);
+    }
+  }
 
   for (std::uint32_t p = 0; p < t.size(); ++p) {
     if (sortes[p] == Sorte::point) continue;
@@ -655,19 +734,25 @@ void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes,
     // Above or below every slanted segment: meets none.
     if (a.maxY < bas || haut < a.minY) continue;
     const bool oblique = sortes[p] == Sorte::oblique;
-    const double depuis = a.minX - largeur;
-    for (auto b = std::lower_bound(obliques.begin(), obliques.end(), depuis,
-                                   [](const Boite& o, double v) { return o.minX < v; });
-         b != obliques.end() && b->minX <= a.maxX; ++b) {
-      const std::uint32_t q = b->trait;
-      // Two slanted segments: tested once, from the first.
-      if (oblique && q <= p) continue;
-      if (a.entree == b->entree) continue;
-      if (a.maxX < b->minX || b->maxX < a.minX || a.maxY < b->minY || b->maxY < a.minY) continue;
-      if (exclue(traces.entrees[a.entree], traces.entrees[b->entree])) continue;
-      const std::uint32_t i = std::min(p, q);
-      const std::uint32_t j = std::max(p, q);
-      if (croisent(t[i], t[j])) trouve(i, j);
+    const std::size_t derniere = bande(std::min(a.maxY, haut));
+    for (std::size_t k = bande(std::max(a.minY, bas)); k <= derniere; ++k) {
+      if (debut[k] == debut[k + 1] || a.maxX < parBande[debut[k]].minX || droite[k] < a.minX)
+        continue;
+      const auto fin = parBande.begin() + debut[k + 1];
+      for (auto b = std::lower_bound(parBande.begin() + debut[k], fin, a.minX - largeur[k],
+                                     [](const Boite& o, double v) { return o.minX < v; });
+           b != fin && b->minX <= a.maxX; ++b) {
+        const std::uint32_t q = b->trait;
+        // Two slanted segments: tested once, from the first.
+        if (oblique && q <= p) continue;
+        if (a.entree == b->entree) continue;
+        if (a.maxX < b->minX || b->maxX < a.minX || a.maxY < b->minY || b->maxY < a.minY) continue;
+        if (bande(std::max(a.minY, b->minY)) != k) continue;
+        if (exclue(traces.entrees[a.entree], traces.entrees[b->entree])) continue;
+        const std::uint32_t i = std::min(p, q);
+        const std::uint32_t j = std::max(p, q);
+        if (croisent(t[i], t[j])) trouve(i, j);
+      }
     }
   }
 }
@@ -722,11 +807,16 @@ Compte compterCroisements(const Tables& tables, const Traces& traces) {
     }
   }
 
-  // The pairs never measured, counted above when one is horizontal and the other vertical.
+  // The pairs never measured, counted above when one is horizontal and the
+  // other vertical: the same test as the count's, on the boxes.
   const auto retirer = [&](std::uint32_t i, std::uint32_t j) {
-    const bool hv = (sortes[i] == Sorte::horizontale && sortes[j] == Sorte::verticale) ||
-                    (sortes[i] == Sorte::verticale && sortes[j] == Sorte::horizontale);
-    if (!hv || !croisent(t[i], t[j])) return;
+    std::uint32_t h = i;
+    std::uint32_t v = j;
+    if (sortes[i] == Sorte::verticale) std::swap(h, v);
+    if (sortes[h] != Sorte::horizontale || sortes[v] != Sorte::verticale) return;
+    if (!(t[h].minX < t[v].a.x && t[v].a.x < t[h].maxX && t[v].minY < t[h].a.y &&
+          t[h].a.y < t[v].maxY))
+      return;
     --out.tous;
     if (!couple(i) && !couple(j)) --out.fil;
   };
@@ -769,18 +859,29 @@ class Rangees {
     std::size_t fin;
   };
 
+  // The persons are read in the order of the context's previous measure:
+  // from one candidate placement to the next few persons change row or
+  // neighbour, so that order is nearly sorted already.
   Rangees(const Tables& t, const std::vector<Node>& placed) {
-    personnes_.reserve(placed.size());
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-      if (!placed[i].isPerson()) continue;
-      personnes_.push_back(
-          {placed[i].position.y, placed[i].position.x, static_cast<int>(i), t.premier[i]});
+    std::vector<int>& ordre = t.ordrePersonnes;
+    if (ordre.empty()) {
+      for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (placed[i].isPerson()) ordre.push_back(static_cast<int>(i));
+      }
     }
-    std::sort(personnes_.begin(), personnes_.end(), [](const Place& a, const Place& b) {
+    personnes_.reserve(ordre.size());
+    for (const int i : ordre) {
+      const Node& node = placed[static_cast<std::size_t>(i)];
+      personnes_.push_back(
+          {node.position.y, node.position.x, i, t.premier[static_cast<std::size_t>(i)]});
+    }
+    // Node order breaks ties: the sorted order is unique.
+    trierPresqueTrie(personnes_, [](const Place& a, const Place& b) {
       if (a.y != b.y) return a.y < b.y;
       if (a.x != b.x) return a.x < b.x;
       return a.noeud < b.noeud;
     });
+    for (std::size_t k = 0; k < personnes_.size(); ++k) ordre[k] = personnes_[k].noeud;
     for (std::size_t i = 0; i < personnes_.size(); ++i) {
       if (i == 0 || personnes_[i].y != personnes_[i - 1].y)
         groupes_.push_back({personnes_[i].y, i, i});
@@ -884,62 +985,72 @@ class ParRangee {
   std::vector<int> enfants_;
 };
 
-// Calls `trouve(person node, source node)` for every intruder.
+// Calls `groupe(sibship, children, count)` for every group of two or more
+// children of one sibship standing at the same y, sibships in line order;
+// the children may be reordered in place.
 template <class F>
-void parcourirIntrus(const Tables& t, const std::vector<Node>& placed, const Rangees& rangees,
-                     F&& trouve) {
-  const auto x = [&](int node) { return placed[static_cast<std::size_t>(node)].position.x; };
-  std::vector<std::size_t> marque(t.count, 0);
-  std::size_t tour = 0;
+void parcourirGroupes(const Tables& t, const std::vector<Node>& placed, F&& groupe) {
   ParRangee groupes;
   for (const Tables::Fratrie& fratrie : t.fratries) {
     if (fratrie.enfants.size() < 2) continue;
-    ++tour;
-    for (int exclu : fratrie.exclus) marque[static_cast<std::size_t>(exclu)] = tour;
     groupes.lire(placed, fratrie);
     for (std::size_t g = 0; g < groupes.nombre(); ++g) {
-      int* const groupe = groupes.debut(g);
-      const std::size_t taille = static_cast<std::size_t>(groupes.fin(g) - groupe);
-      if (taille < 2) continue;
-      const Rangees::Groupe* rangee =
-          rangees.rangee(placed[static_cast<std::size_t>(groupe[0])].position.y);
-      if (!rangee) continue;
-      std::stable_sort(groupe, groupe + taille, [&](int a, int b) { return x(a) < x(b); });
-      for (std::size_t k = 0; k + 1 < taille; ++k) {
-        const auto [lo, hi] = rangees.entre(*rangee, x(groupe[k]), x(groupe[k + 1]));
-        for (std::size_t i = lo; i < hi; ++i) {
-          const Rangees::Place& person = rangees.place(i);
-          if (marque[static_cast<std::size_t>(person.canon)] != tour)
-            trouve(person.noeud, fratrie.source);
-        }
-      }
+      int* const enfants = groupes.debut(g);
+      const std::size_t taille = static_cast<std::size_t>(groupes.fin(g) - enfants);
+      if (taille >= 2) groupe(fratrie, enfants, taille);
     }
   }
 }
 
-double etirement(const Tables& t, const std::vector<Node>& placed) {
-  const auto x = [&](int node) { return placed[static_cast<std::size_t>(node)].position.x; };
-  double out = 0;
-  ParRangee groupes;
-  for (const Tables::Fratrie& fratrie : t.fratries) {
-    if (fratrie.enfants.size() < 2) continue;
-    groupes.lire(placed, fratrie);
-    for (std::size_t g = 0; g < groupes.nombre(); ++g) {
-      const int* const groupe = groupes.debut(g);
-      const std::size_t taille = static_cast<std::size_t>(groupes.fin(g) - groupe);
-      if (taille < 2) continue;
-      double minX = x(groupe[0]);
-      double maxX = minX;
-      for (std::size_t k = 0; k < taille; ++k) {
-        minX = std::min(minX, x(groupe[k]));
-        maxX = std::max(maxX, x(groupe[k]));
+// The intruders of the groups of children, as parcourirGroupes gives them.
+class Intrusions {
+ public:
+  Intrusions(const Tables& t, const std::vector<Node>& placed, const Rangees& rangees)
+      : placed_(placed), rangees_(rangees), marque_(t.count, 0) {}
+
+  // Calls `trouve(person node, source node)` for every intruder of the group.
+  template <class F>
+  void groupe(const Tables::Fratrie& fratrie, int* enfants, std::size_t taille, F&& trouve) {
+    const auto x = [&](int node) { return placed_[static_cast<std::size_t>(node)].position.x; };
+    const Rangees::Groupe* rangee =
+        rangees_.rangee(placed_[static_cast<std::size_t>(enfants[0])].position.y);
+    if (!rangee) return;
+    if (fratrie_ != &fratrie) {  // the children and their spouses are never intruders
+      fratrie_ = &fratrie;
+      ++tour_;
+      for (int exclu : fratrie.exclus) marque_[static_cast<std::size_t>(exclu)] = tour_;
+    }
+    std::stable_sort(enfants, enfants + taille, [&](int a, int b) { return x(a) < x(b); });
+    for (std::size_t k = 0; k + 1 < taille; ++k) {
+      const auto [lo, hi] = rangees_.entre(*rangee, x(enfants[k]), x(enfants[k + 1]));
+      for (std::size_t i = lo; i < hi; ++i) {
+        const Rangees::Place& person = rangees_.place(i);
+        if (marque_[static_cast<std::size_t>(person.canon)] != tour_)
+          trouve(person.noeud, fratrie.source);
       }
-      const double spread = maxX - minX;
-      const double allowance = kUniteLargeur * static_cast<double>(taille - 1);
-      if (spread > allowance) out += (spread - allowance) / kUniteLargeur;
     }
   }
-  return out;
+
+ private:
+  const std::vector<Node>& placed_;
+  const Rangees& rangees_;
+  std::vector<std::size_t> marque_;
+  std::size_t tour_ = 0;
+  const Tables::Fratrie* fratrie_ = nullptr;
+};
+
+// How far one group of children is stretched beyond one slot each, in slots.
+double etirementGroupe(const std::vector<Node>& placed, const int* enfants, std::size_t taille) {
+  const auto x = [&](int node) { return placed[static_cast<std::size_t>(node)].position.x; };
+  double minX = x(enfants[0]);
+  double maxX = minX;
+  for (std::size_t k = 0; k < taille; ++k) {
+    minX = std::min(minX, x(enfants[k]));
+    maxX = std::max(maxX, x(enfants[k]));
+  }
+  const double spread = maxX - minX;
+  const double allowance = kUniteLargeur * static_cast<double>(taille - 1);
+  return spread > allowance ? (spread - allowance) / kUniteLargeur : 0;
 }
 
 double largeur(const std::vector<Node>& placed) {
@@ -986,8 +1097,12 @@ DiagnosticDessin ContexteDiagnostic::mesurer(const std::vector<Node>& placed) co
   }
   const Rangees rangees(t, placed);
   parcourirEnjambements(t, placed, rangees, [&](int, int) { ++out.enj; });
-  parcourirIntrus(t, placed, rangees, [&](int, int) { ++out.fra; });
-  out.etr = etirement(t, placed);
+  Intrusions intrusions(t, placed, rangees);
+  parcourirGroupes(t, placed, [&](const Tables::Fratrie& fratrie, int* enfants, std::size_t n) {
+    // Stretch first: the intruders' walk sorts the group.
+    out.etr += etirementGroupe(placed, enfants, n);
+    intrusions.groupe(fratrie, enfants, n, [&](int, int) { ++out.fra; });
+  });
   out.larg = largeur(placed);
   return out;
 }
@@ -1118,17 +1233,26 @@ std::vector<Intrus> intrusFratries(const std::vector<Node>& allNodes,
   const ContexteDiagnostic contexte(nodes, relations);
   const Rangees rangees(*contexte.tables_, nodes);
   std::vector<Intrus> out;
-  parcourirIntrus(*contexte.tables_, nodes, rangees, [&](int person, int source) {
-    out.push_back(
-        {nodes[static_cast<std::size_t>(person)].id, nodes[static_cast<std::size_t>(source)].id});
-  });
+  Intrusions intrusions(*contexte.tables_, nodes, rangees);
+  parcourirGroupes(*contexte.tables_, nodes,
+                   [&](const Tables::Fratrie& fratrie, int* enfants, std::size_t n) {
+                     intrusions.groupe(fratrie, enfants, n, [&](int person, int source) {
+                       out.push_back({nodes[static_cast<std::size_t>(person)].id,
+                                      nodes[static_cast<std::size_t>(source)].id});
+                     });
+                   });
   return out;
 }
 
 double etirementFratries(const std::vector<Node>& allNodes, const std::vector<Edge>& relations) {
   const NoeudsMesures mesures(allNodes);
   const ContexteDiagnostic contexte(mesures.get(), relations);
-  return etirement(*contexte.tables_, mesures.get());
+  double out = 0;
+  parcourirGroupes(*contexte.tables_, mesures.get(),
+                   [&](const Tables::Fratrie&, const int* enfants, std::size_t n) {
+                     out += etirementGroupe(mesures.get(), enfants, n);
+                   });
+  return out;
 }
 
 }  // namespace zir

@@ -90,7 +90,8 @@ struct LigneMesuree {
 // as the picture draws them, their kinds, styles and ends, the unions'
 // partners and the sibships with their spouses. It also remembers the
 // children-bar staggers of the placements it measured (see
-// MemoireDecalages), so one context serves one thread at a time.
+// MemoireDecalages) and the order of the persons in their rows at the last
+// one, so one context serves one thread at a time.
 class ContexteDiagnostic {
  public:
   ContexteDiagnostic(const std::vector<Node>& nodes, const std::vector<Edge>& relations);

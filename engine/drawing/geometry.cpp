@@ -49,23 +49,51 @@ std::vector<Intervalle> partiesLibres(double a, double b, std::vector<Intervalle
 
 }  // namespace
 
+Poignee poigneeDe(std::string_view handle) {
+  if (handle == kHandleUnionChildren) return Poignee::unionEnfants;
+  if (handle == kHandleUnionLeft) return Poignee::unionGauche;
+  if (handle == kHandleUnionRight) return Poignee::unionDroite;
+  if (handle == kHandleTop) return Poignee::haut;
+  if (handle == kHandleBottom) return Poignee::bas;
+  if (handle == kHandleLeft) return Poignee::gauche;
+  if (handle == kHandleRight) return Poignee::droite;
+  return Poignee::autre;
+}
+
 Point ancrePoignee(const Node& node, std::string_view handle) {
+  return ancrePoignee(node, node.isUnion(), poigneeDe(handle));
+}
+
+Point ancrePoignee(const Node& node, bool estUnion, Poignee handle) {
   const double x = node.position.x;
   const double y = node.position.y;
-  if (node.isUnion()) {
-    if (handle == kHandleUnionChildren) return {x + kBoiteUnion / 2, y + kBoiteUnion / 2};
-    if (handle == kHandleUnionLeft) return {x, y + kBoiteUnion / 2};
-    if (handle == kHandleUnionRight) return {x + kBoiteUnion, y + kBoiteUnion / 2};
-    return {x + kBoiteUnion / 2, y};
+  if (estUnion) {
+    switch (handle) {
+      case Poignee::unionEnfants:
+        return {x + kBoiteUnion / 2, y + kBoiteUnion / 2};
+      case Poignee::unionGauche:
+        return {x, y + kBoiteUnion / 2};
+      case Poignee::unionDroite:
+        return {x + kBoiteUnion, y + kBoiteUnion / 2};
+      default:
+        return {x + kBoiteUnion / 2, y};
+    }
   }
   const Identity& identity = node.data.metadata.identity;
-  if (handle == kHandleTop) return ancrageHaut(x, y, identity.lifeSymbol);
-  if (handle == kHandleBottom) return ancrageBas(x, y, identity.lifeSymbol);
-  if (handle == kHandleLeft || handle == kHandleRight) {
-    return {pointContour(x, identity.gender, handle, kHauteurCouple - 30, identity.lifeSymbol),
-            y + kHauteurCouple};
+  switch (handle) {
+    case Poignee::haut:
+      return ancrageHaut(x, y, identity.lifeSymbol);
+    case Poignee::bas:
+      return ancrageBas(x, y, identity.lifeSymbol);
+    case Poignee::gauche:
+    case Poignee::droite:
+      return {pointContour(x, identity.gender,
+                           handle == Poignee::gauche ? kHandleLeft : kHandleRight,
+                           kHauteurCouple - 30, identity.lifeSymbol),
+              y + kHauteurCouple};
+    default:
+      return {x + 30, y + kHauteurCouple};
   }
-  return {x + 30, y + kHauteurCouple};
 }
 
 double hauteurLigneCouple(double personY, double unionCentreY, double offset) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,22 @@ inline constexpr double kCoude = 12;          // the bend of a couple route befo
 // The point of a handle: `union-children`, `union-left`, `union-right` on a
 // union node; `top`, `bottom`, `left`, `right` on a person.
 Point ancrePoignee(const Node& node, std::string_view handle);
+
+// The handles by kind, for callers that anchor the same relations at many
+// placements and read each handle's text once; `autre` is any other text.
+enum class Poignee : std::uint8_t {
+  unionEnfants,
+  unionGauche,
+  unionDroite,
+  haut,
+  bas,
+  gauche,
+  droite,
+  autre,
+};
+Poignee poigneeDe(std::string_view handle);
+// As ancrePoignee with the handle's text; `estUnion` tells whether the node is a union node.
+Point ancrePoignee(const Node& node, bool estUnion, Poignee handle);
 
 // The height at which a partner's couple line leaves the symbol.
 double hauteurLigneCouple(double personY, double unionCentreY, double offset = 0);

@@ -86,9 +86,18 @@ long long croisementsPaire(const Famille& a, const Famille& b) {
   };
   long long n = 0;
   if (!std::isnan(b.trunk)) {
+    // Both drop lists are sorted: one walk through B's finds, for each drop
+    // of A in turn, how many of B's lie below it and how many at or below.
+    std::size_t dessous = 0;
+    std::size_t auPlus = 0;
     for (const double* drop = a.tries; drop != a.tries + a.triees; ++drop) {
-      if (*drop > b.trunk) n += auDessus(b, *drop);
-      if (*drop < b.trunk) n += auDessous(b, *drop);
+      while (dessous < b.triees && b.tries[dessous] < *drop) ++dessous;
+      if (*drop > b.trunk) {
+        auPlus = std::max(auPlus, dessous);
+        while (auPlus < b.triees && b.tries[auPlus] <= *drop) ++auPlus;
+        n += static_cast<long long>(b.triees - auPlus);
+      }
+      if (*drop < b.trunk) n += static_cast<long long>(dessous);
     }
   }
   long long aBars = 0;
@@ -296,13 +305,15 @@ class OrdreBande {
 
   // Counts notch k as taken (or no longer) by an earlier union overlapping e.
   void prendre(std::size_t e, int k, int sens) {
-    const std::size_t at = debut_[e] + static_cast<std::size_t>(k);
+    const std::size_t cran = static_cast<std::size_t>(k);
+    const std::size_t at = debut_[e] + cran;
     if (at >= debut_[e + 1]) return;
+    // One bit per notch, set while some earlier union takes it: it flips
+    // only when the count leaves or comes back to zero.
+    const int compte = pris_[at];
     pris_[at] += sens;
-    // One bit per notch, set while some earlier union takes it.
-    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-    std::uint64_t& mot = bits_[mots_[e] + static_cast<std::size_t>(k / 64)];
-    mot = pris_[at] > 0 ? (mot | bit) : (mot & ~bit);
+    if ((compte > 0) != (pris_[at] > 0))
+      bits_[mots_[e] + cran / 64] ^= std::uint64_t{1} << (cran % 64);
   }
 
   // The smallest notch not taken by an earlier union that overlaps e.

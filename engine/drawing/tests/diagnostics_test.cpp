@@ -280,6 +280,34 @@ TEST_F(DiagnosticTest, LongTwinLegsCrossWhatTheySpan) {
   EXPECT_EQ(entre("t", "ft"), 0);
 }
 
+// Twins' legs at heights far apart, one much taller than the others, and
+// children lines whose drops pass through several of them: every crossing of
+// a slanted leg is found once, wherever the two boxes first meet.
+TEST_F(DiagnosticTest, SlantedLegsAtManyHeightsCrossWhatPassesThem) {
+  Json nodes = Json::array({jonction("u", 588, -400), personne("c1", 600, 1600),
+                            personne("c2", 1400, 1600)});
+  Json edges = Json::array({lien("f1", "u", "union-children", "c1", "top", fil()),
+                            lien("f2", "u", "union-children", "c2", "top", fil())});
+  const std::vector<std::tuple<std::string, double, double, double>> jumeaux = {
+      {"haut", 500, 700, 0}, {"milieu", 540, 1500, 900}, {"bas", 520, 760, 1200}};
+  for (const auto& [id, xa, xb, y] : jumeaux) {
+    nodes.push_back(personne(id + "-a", xa, y));
+    nodes.push_back(personne(id + "-b", xb, y));
+    edges.push_back(lien(id, id + "-a", "top", id + "-b", "top", {{"structuralType", "jumeaux"}}));
+  }
+  const GenogramDocument doc = genogramme(nodes, edges);
+  const DiagnosticDessin d = diagnostic(doc);
+  const Reference ref = toutesLesPaires(doc);
+  EXPECT_EQ(d.fil, ref.fil);
+  EXPECT_EQ(d.conj, ref.conj);
+  for (const auto& [id, xa, xb, y] : jumeaux) {
+    const auto n = std::count_if(ref.paires.begin(), ref.paires.end(), [&](const auto& p) {
+      return std::get<0>(p) == id || std::get<1>(p) == id;
+    });
+    EXPECT_GE(n, 1) << id;
+  }
+}
+
 // Sibling links of every emotional style in one row, crossed by the children
 // lines of the row below, and emotional bonds (never measured) across
 // everything: the fast counts equal the plain all-pairs test on the segments
@@ -401,6 +429,44 @@ TEST_F(DiagnosticTest, FastCrossingsEqualEveryPairOnGeneratedGenograms) {
       }
     }
   }
+}
+
+// One context measures candidate placements one after another and starts
+// from what it read at the last one: persons that trade places, change rows,
+// mirror the drawing or come back give what a fresh measure gives.
+TEST_F(DiagnosticTest, AReusedContextFollowsPersonsThatChangePlaceOrRow) {
+  const GenogramDocument place = disposer(100, 7, Disposition::placee);
+  GenogramDocument echanges = place;
+  GenogramDocument descendus = place;
+  GenogramDocument miroir = place;
+  Node* precedent = nullptr;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < place.nodes.size(); ++i) {
+    if (!place.nodes[i].isPerson()) continue;
+    Node& courant = echanges.nodes[i];
+    if (precedent && n % 2 == 1) std::swap(precedent->position.x, courant.position.x);
+    precedent = &courant;
+    if (n % 4 == 0) descendus.nodes[i].position.y += 230;
+    ++n;
+  }
+  for (Node& node : miroir.nodes) node.position.x = -node.position.x;
+
+  const ContexteDiagnostic contexte(place.nodes, place.edges);
+  int enj = 0;
+  int fra = 0;
+  int etape = 0;
+  const std::vector<const GenogramDocument*> suite = {&place,  &echanges, &descendus,
+                                                      &miroir, &place,    &descendus};
+  for (const GenogramDocument* doc : suite) {
+    SCOPED_TRACE(::testing::Message() << "placement " << etape++);
+    const DiagnosticDessin d = diagnostic(*doc);
+    EXPECT_EQ(contexte.mesurer(doc->nodes).toJson(), d.toJson());
+    enj += d.enj;
+    fra += d.fra;
+  }
+  // The placements do put persons over couples and inside sibships.
+  EXPECT_GT(enj, 0);
+  EXPECT_GT(fra, 0);
 }
 
 // ---- Spans, intruders, stretch, width ----------------------------------------
