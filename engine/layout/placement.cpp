@@ -36,6 +36,11 @@ constexpr double kUnderUnion = kUnionHalf - kPersonHalf;
 // A union node's x centred on a person at `personX`.
 constexpr double kOverPerson = kPersonHalf - kUnionHalf;
 
+// Sorting a row's values by insertion stops being cheaper than the library's
+// sort beyond about this many moves per value (rows far from x order, as a
+// large mirrored side is, fall back to it).
+constexpr std::size_t kInsertionShifts = 4;
+
 int signOf(double value) { return (value > 0) - (value < 0); }
 
 // ---- The inputs as dense tables ----------------------------------------------
@@ -192,15 +197,16 @@ void readTables(PlacementTables& t, const std::vector<Node>& nodes,
 
 // ---- The placement of one order ----------------------------------------------
 
+// One object places every order of a search: its work lists keep their
+// memory from one order to the next.
 class Placement {
  public:
-  Placement(const PlacementTables& t, const GenerationOrder& order)
-      : t_(t), rowOf_(t.count, -1), posInRow_(t.count, -1), x_(t.count, 0), hasX_(t.count, 0) {
-    readRows(order);
-  }
+  explicit Placement(const PlacementTables& t) : t_(t), groupOfSource_(t.count, -1) {}
 
-  // Writes the position of every unpinned node into `out`, a copy of the nodes.
-  void run(std::vector<Node>& out) {
+  // Writes the position of every unpinned node of `order` into `out`, a copy
+  // of the nodes.
+  void run(const GenerationOrder& order, std::vector<Node>& out) {
+    readRows(order);
     placerLignes();
     patientAtZero();
     mirror();
@@ -245,7 +251,6 @@ class Placement {
     return static_cast<int>(it - rowGeneration_.begin());
   }
 
-  // The row's nodes sorted by x, ties in row order.
   // `row` sorted by x into `out`, ties in row order.
   void sortByX(const std::vector<int>& row, std::vector<int>& out) const {
     out.assign(row.begin(), row.end());
@@ -260,31 +265,42 @@ class Placement {
 
   // Rows in ascending generation; the working positions are kept in this
   // order (`sequence_`), each row in its own order.
+  // Also sets every other per-order list back to its state before placing.
   void readRows(const GenerationOrder& order) {
-    std::vector<std::size_t> byGeneration(order.size());
+    rowOf_.assign(t_.count, -1);
+    posInRow_.assign(t_.count, -1);
+    x_.assign(t_.count, 0);
+    hasX_.assign(t_.count, 0);
+    sequence_.clear();
+    sequence_.reserve(t_.count);
+    std::vector<std::size_t>& byGeneration = byGeneration_;
+    byGeneration.resize(order.size());
     std::iota(byGeneration.begin(), byGeneration.end(), 0);
     std::stable_sort(byGeneration.begin(), byGeneration.end(), [&](std::size_t a, std::size_t b) {
       return order[a].generation < order[b].generation;
     });
-    for (const std::size_t r : byGeneration) {
-      std::vector<int> row;
-      for (const std::string& id : order[r].ids) {
+    rows_.resize(order.size());
+    rowGeneration_.clear();
+    for (std::size_t k = 0; k < byGeneration.size(); ++k) {
+      const GenerationRow& from = order[byGeneration[k]];
+      std::vector<int>& row = rows_[k];
+      row.clear();
+      for (const std::string& id : from.ids) {
         const int node = t_.lookup(id);
         if (node < 0 || rowOf_[node] >= 0) continue;
-        rowOf_[node] = static_cast<int>(rows_.size());
+        rowOf_[node] = static_cast<int>(k);
         posInRow_[node] = static_cast<int>(row.size());
         row.push_back(node);
       }
-      rows_.push_back(std::move(row));
-      rowGeneration_.push_back(order[r].generation);
+      rowGeneration_.push_back(from.generation);
     }
-    sequence_.reserve(t_.count);
   }
 
   // ---- Rows, generation by generation
 
   void placerLignes() {
-    std::vector<int> groupOfSource(t_.count, -1);
+    // Every entry is back to -1 after each row.
+    std::vector<int>& groupOfSource = groupOfSource_;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       const std::vector<int>& row = rows_[r];
       const std::size_t size = row.size();
@@ -405,27 +421,36 @@ class Placement {
     const auto s = [&](int node) { return t_.pinned[node] ? t_.ownX[node] : x_[node]; };
     const double c = s(patient);
 
-    std::vector<std::vector<int>> members;
-    std::vector<char> holdsPinned;
-    std::vector<int> groupOf(t_.count, -1);
-    std::vector<int> groupOfRoot(static_cast<std::size_t>(t_.rootCount), -1);
+    // Groups keep their lists from order to order: only the first `groupCount` are this order's.
+    std::vector<std::vector<int>>& members = members_;
+    std::vector<char>& holdsPinned = holdsPinned_;
+    std::vector<int>& groupOf = groupOf_;
+    std::vector<int>& groupOfRoot = groupOfRoot_;
+    holdsPinned.clear();
+    groupOf.assign(t_.count, -1);
+    groupOfRoot.assign(static_cast<std::size_t>(t_.rootCount), -1);
+    std::size_t groupCount = 0;
     for (const int node : sequence_) {
       const int root = t_.root[node];
       if (root < 0 || root == t_.root[patient]) continue;
       int& group = groupOfRoot[static_cast<std::size_t>(root)];
       if (group < 0) {
-        group = static_cast<int>(members.size());
-        members.emplace_back();
+        group = static_cast<int>(groupCount);
+        if (groupCount == members.size()) members.emplace_back();
+        members[groupCount].clear();
         holdsPinned.push_back(0);
+        ++groupCount;
       }
       members[group].push_back(node);
       groupOf[node] = group;
       if (t_.pinned[node]) holdsPinned[group] = 1;
     }
-    if (members.empty()) return;
+    if (groupCount == 0) return;
 
-    std::vector<std::vector<int>> sortedRows(rows_.size());
-    std::vector<int> rank(t_.count, -1);
+    std::vector<std::vector<int>>& sortedRows = sortedRows_;
+    sortedRows.resize(rows_.size());
+    std::vector<int>& rank = rank_;
+    rank.assign(t_.count, -1);
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       sortedRows[r] = rows_[r];
       std::stable_sort(sortedRows[r].begin(), sortedRows[r].end(),
@@ -435,9 +460,10 @@ class Placement {
       }
     }
 
+    std::vector<std::pair<double, int>>& byDistance = byDistance_;
     for (int pass = 0; pass < kPullPasses; ++pass) {
-      std::vector<std::pair<double, int>> byDistance;
-      for (std::size_t g = 0; g < members.size(); ++g) {
+      byDistance.clear();
+      for (std::size_t g = 0; g < groupCount; ++g) {
         if (holdsPinned[g]) continue;
         double distance = std::numeric_limits<double>::infinity();
         for (const int m : members[g]) distance = std::min(distance, std::abs(s(m) - c));
@@ -479,6 +505,29 @@ class Placement {
     bool read = false;
     std::vector<double> values;
 
+    void clear() {
+      read = false;
+      values.clear();
+    }
+
+    // The values are read along a row, mostly in x order already: by
+    // insertion, unless they are far from sorted.
+    void sortValues() {
+      std::size_t budget = kInsertionShifts * values.size();
+      for (std::size_t k = 1; k < values.size(); ++k) {
+        const double value = values[k];
+        std::size_t at = k;
+        for (; at > 0 && value < values[at - 1]; --at) values[at] = values[at - 1];
+        values[at] = value;
+        const std::size_t shifts = k - at;
+        if (shifts > budget) {
+          std::sort(values.begin(), values.end());
+          return;
+        }
+        budget -= shifts;
+      }
+    }
+
     void replace(double from, double to) {
       if (!std::isnan(from)) {
         const auto at = std::lower_bound(values.begin(), values.end(), from);
@@ -501,15 +550,15 @@ class Placement {
       for (const int o : rows_[r]) {
         if (t_.familySource[o] >= 0 && !std::isnan(x_[o])) cached.values.push_back(x_[o]);
       }
-      std::sort(cached.values.begin(), cached.values.end());
+      cached.sortValues();
     }
     return cached.values;
   }
 
   // The x of a person centred under each family source that has an x and
-  // children in this generation.
-  const std::vector<double>& sourceObstacles(int generation) {
-    Sorted& cached = sourceObstacles_[generation];
+  // children in this generation, the generation of row r.
+  const std::vector<double>& sourceObstacles(int r, int generation) {
+    Sorted& cached = sourceObstacles_[static_cast<std::size_t>(r)];
     if (!cached.read) {
       cached.read = true;
       if (const auto found = t_.sourcesByChildGeneration.find(generation);
@@ -518,7 +567,7 @@ class Placement {
           if (hasX_[v] && !std::isnan(x_[v])) cached.values.push_back(x_[v] + kUnderUnion);
         }
       }
-      std::sort(cached.values.begin(), cached.values.end());
+      cached.sortValues();
     }
     return cached.values;
   }
@@ -534,16 +583,22 @@ class Placement {
     }
     if (!hasX_[node]) return;
     for (const int generation : t_.childGenerations[node]) {
-      const auto found = sourceObstacles_.find(generation);
-      if (found != sourceObstacles_.end() && found->second.read)
-        found->second.replace(from + kUnderUnion, to + kUnderUnion);
+      const int r = rowWithGeneration(generation);
+      if (r < 0) continue;
+      Sorted& cached = sourceObstacles_[static_cast<std::size_t>(r)];
+      if (cached.read) cached.replace(from + kUnderUnion, to + kUnderUnion);
     }
   }
 
   void placerEnfants() {
-    rowObstacles_.assign(rows_.size(), Sorted{});
-    std::vector<char> isChild(t_.count, 0);
-    std::vector<char> inBlock(t_.count, 0);
+    for (std::vector<Sorted>* cache : {&rowObstacles_, &sourceObstacles_}) {
+      cache->resize(rows_.size());
+      for (Sorted& sorted : *cache) sorted.clear();
+    }
+    std::vector<char>& isChild = isChild_;
+    std::vector<char>& inBlock = inBlock_;
+    isChild.assign(t_.count, 0);
+    inBlock.assign(t_.count, 0);
     for (const int u : t_.sources) {
       const std::vector<int>& kids = t_.children[u];
       for (const int child : kids) isChild[child] = 1;
@@ -572,7 +627,7 @@ class Placement {
       if (!(lo < hi)) return 0;
       const auto inside = [&](double o) { return lo < o && o < hi; };
       std::ptrdiff_t n = strictlyBetween(rowObstacles(r), lo, hi) +
-                         strictlyBetween(sourceObstacles(generation), lo, hi);
+                         strictlyBetween(sourceObstacles(r, generation), lo, hi);
       for (const int o : t_.bySource[u]) {
         if (rowOf_[o] == r && inside(x_[o])) --n;
       }
@@ -615,27 +670,35 @@ class Placement {
     // else go beside the block of the married ones and their families.
     if (kids.size() < 2 || std::all_of(kids.begin(), kids.end(), isMarried)) return;
     // Two children are cut off from each other when some node between them
-    // is not U's child: when U's children do not fill the positions between.
+    // is not U's child: when they stand in different runs of consecutive
+    // positions of U's children. A leaf is detached when no married child
+    // shares its run.
     std::vector<int>& childPositions = childPositions_;
     childPositions.clear();
     for (const int child : kids) {
       if (inThisRow(child)) childPositions.push_back(posInRow_[child]);
     }
     std::sort(childPositions.begin(), childPositions.end());
-    const auto apart = [&](int a, int z) {
-      if (a > z) std::swap(a, z);
-      const auto from = std::lower_bound(childPositions.begin(), childPositions.end(), a);
-      const auto to = std::upper_bound(childPositions.begin(), childPositions.end(), z);
-      return to - from < z - a + 1;
+    std::vector<int>& runOf = runOf_;  // by index in `childPositions`
+    runOf.assign(childPositions.size(), 0);
+    for (std::size_t k = 1; k < childPositions.size(); ++k) {
+      runOf[k] = runOf[k - 1] + (childPositions[k] != childPositions[k - 1] + 1);
+    }
+    const auto runOfChild = [&](int child) {
+      const auto at =
+          std::lower_bound(childPositions.begin(), childPositions.end(), posInRow_[child]);
+      return static_cast<std::size_t>(runOf[static_cast<std::size_t>(at - childPositions.begin())]);
     };
+    std::vector<char>& runHoldsMarried = runHoldsMarried_;
+    runHoldsMarried.assign(childPositions.empty() ? 0 : runOf.back() + 1, 0);
+    for (const int child : kids) {
+      if (isMarried(child) && inThisRow(child)) runHoldsMarried[runOfChild(child)] = 1;
+    }
     std::vector<int>& detached = detached_;
     detached.clear();
     for (const int leaf : kids) {
       if (isMarried(leaf) || !inThisRow(leaf)) continue;
-      const bool cutOff = std::all_of(kids.begin(), kids.end(), [&](int m) {
-        return !isMarried(m) || !inThisRow(m) || apart(posInRow_[leaf], posInRow_[m]);
-      });
-      if (cutOff) detached.push_back(leaf);
+      if (!runHoldsMarried[runOfChild(leaf)]) detached.push_back(leaf);
     }
     if (detached.empty()) return;
 
@@ -728,7 +791,8 @@ class Placement {
   }
 
   void centreUnions() {
-    std::vector<char> used(t_.count, 0);
+    std::vector<char>& used = used_;
+    used.assign(t_.count, 0);
     for (const int u : t_.unionNodes) {
       if (t_.pinned[u]) continue;
       int placed = 0;
@@ -875,8 +939,9 @@ class Placement {
     const auto centre = [&](int node) {
       return finalX(node) + (t_.isUnion[node] ? kUnionHalf : kPersonHalf);
     };
-    std::vector<int> level(t_.count, 0);
-    std::vector<Interval> spans;
+    std::vector<int>& level = level_;
+    level.assign(t_.count, 0);
+    std::vector<Interval>& spans = spans_;
     for (const int person : t_.persons) {
       const std::vector<int>& unions = t_.unions[person];
       spans.clear();
@@ -901,7 +966,8 @@ class Placement {
 
     unionY_.assign(t_.count, 0);
     // Sorted, as a set would keep them, in one block of memory.
-    std::vector<std::pair<double, double>> taken;
+    std::vector<std::pair<double, double>>& taken = taken_;
+    taken.clear();
     const auto isTaken = [&](const std::pair<double, double>& p) {
       const auto at = std::lower_bound(taken.begin(), taken.end(), p);
       return at != taken.end() && !(p < *at);
@@ -945,8 +1011,8 @@ class Placement {
   std::vector<char> hasX_;
   std::vector<double> unionY_;
   // The obstacles of placerEnfants, read once and kept up to date.
-  std::vector<Sorted> rowObstacles_;
-  std::unordered_map<int, Sorted> sourceObstacles_;
+  std::vector<Sorted> rowObstacles_;     // by row
+  std::vector<Sorted> sourceObstacles_;  // by row, for the generation of the row
   // Work lists of placerLignes, kept between rows.
   enum Kind : char { plain, runStart, follower };
   struct Group {
@@ -961,9 +1027,27 @@ class Placement {
   std::vector<int> standing_;
   std::vector<int> childPositions_;
   std::vector<int> detached_;
+  std::vector<int> runOf_;
+  std::vector<char> runHoldsMarried_;
   std::vector<int> block_;
   std::vector<int> inRow_;
   std::vector<char> gapHeld_;
+  std::vector<char> isChild_;
+  std::vector<char> inBlock_;
+  // Work lists of the other stages.
+  std::vector<std::size_t> byGeneration_;
+  std::vector<int> groupOfSource_;
+  std::vector<std::vector<int>> members_;
+  std::vector<char> holdsPinned_;
+  std::vector<int> groupOf_;
+  std::vector<int> groupOfRoot_;
+  std::vector<std::vector<int>> sortedRows_;
+  std::vector<int> rank_;
+  std::vector<std::pair<double, int>> byDistance_;
+  std::vector<char> used_;
+  std::vector<int> level_;
+  std::vector<Interval> spans_;
+  std::vector<std::pair<double, double>> taken_;
 };
 
 }  // namespace
@@ -976,6 +1060,7 @@ IdMap<std::size_t> nodesByIdOf(const std::vector<Node>& nodes) {
 
 struct PlacementPrepare::Tables {
   PlacementTables tables;
+  std::unique_ptr<Placement> work;  // made with the tables, which it reads
 };
 
 PlacementPrepare::PlacementPrepare(const std::vector<Node>& nodes,
@@ -984,16 +1069,17 @@ PlacementPrepare::PlacementPrepare(const std::vector<Node>& nodes,
                                    const FamilyOrder& indexes)
     : tables_(std::make_unique<Tables>()) {
   readTables(tables_->tables, nodes, nodesById, patientId, generations, indexes);
+  tables_->work = std::make_unique<Placement>(tables_->tables);
 }
 
 PlacementPrepare::~PlacementPrepare() = default;
 
-void PlacementPrepare::placer(const GenerationOrder& order, std::vector<Node>& out) const {
+void PlacementPrepare::placer(const GenerationOrder& order, std::vector<Node>& out) {
   if (out.size() != tables_->tables.nodes->size()) return;
-  Placement(tables_->tables, order).run(out);
+  tables_->work->run(order, out);
 }
 
-std::vector<Node> PlacementPrepare::placer(const GenerationOrder& order) const {
+std::vector<Node> PlacementPrepare::placer(const GenerationOrder& order) {
   std::vector<Node> out = *tables_->tables.nodes;
   placer(order, out);
   return out;

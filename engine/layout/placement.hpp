@@ -35,8 +35,9 @@ std::vector<Node> placerNoeuds(const std::vector<Node>& nodes, const IdMap<std::
 
 // The placement of many orders of one genogram, as the order search places
 // every candidate: what does not depend on the order (the family indexes as
-// dense tables) is read once. Keeps references to `nodes` and `nodesById`,
-// which must outlive it.
+// dense tables) is read once, and the work lists keep their memory from one
+// order to the next. Keeps references to `nodes` and `nodesById`, which must
+// outlive it.
 class PlacementPrepare {
  public:
   PlacementPrepare(const std::vector<Node>& nodes, const IdMap<std::size_t>& nodesById,
@@ -47,11 +48,11 @@ class PlacementPrepare {
   PlacementPrepare& operator=(const PlacementPrepare&) = delete;
 
   // What placerNoeuds gives for `order`.
-  std::vector<Node> placer(const GenerationOrder& order) const;
+  std::vector<Node> placer(const GenerationOrder& order);
   // The same, written into `out`, a list of the same nodes (any positions):
   // only the positions of unpinned nodes are set. Nothing is written when
   // `out` does not hold as many nodes.
-  void placer(const GenerationOrder& order, std::vector<Node>& out) const;
+  void placer(const GenerationOrder& order, std::vector<Node>& out);
 
   struct Tables;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -96,10 +97,10 @@ class Recherche {
   }
 
   // The placed nodes of an order.
-  std::vector<Node> placer(const GenerationOrder& ordre) const { return placement_.placer(ordre); }
+  std::vector<Node> placer(const GenerationOrder& ordre) { return placement_.placer(ordre); }
   // The same written into `out`, a list of the same nodes: only positions
   // of nodes laid out (not pinned) are set.
-  void placer(const GenerationOrder& ordre, std::vector<Node>& out) const {
+  void placer(const GenerationOrder& ordre, std::vector<Node>& out) {
     placement_.placer(ordre, out);
   }
 
@@ -129,20 +130,29 @@ class Recherche {
     return e;
   }
 
+  // FNV-1a over 64-bit words: each id eight bytes at a time, its last bytes
+  // and its length in one more word (a byte at a time costs more than
+  // placing a small order).
   static std::uint64_t empreinte(const GenerationOrder& ordre) {
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    const auto octet = [&](unsigned char c) {
-      h ^= c;
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mot = [&](std::uint64_t m) {
+      h ^= m;
       h *= 1099511628211ull;
     };
     for (const GenerationRow& row : ordre) {
-      for (int shift = 0; shift < 32; shift += 8)
-        octet(static_cast<unsigned char>(row.generation >> shift));
+      mot(static_cast<std::uint32_t>(row.generation));
       for (const std::string& id : row.ids) {
-        for (const char c : id) octet(static_cast<unsigned char>(c));
-        octet(0);
+        std::size_t k = 0;
+        for (; k + 8 <= id.size(); k += 8) {
+          std::uint64_t m;
+          std::memcpy(&m, id.data() + k, 8);
+          mot(m);
+        }
+        std::uint64_t reste = id.size();
+        for (; k < id.size(); ++k) reste = (reste << 8) | static_cast<unsigned char>(id[k]);
+        mot(reste);
       }
-      octet(1);
+      mot(~std::uint64_t{0});  // end of the row
     }
     return h;
   }

@@ -289,5 +289,43 @@ TEST(Placement, GeneratedGenogramsKeepEveryInvariantUnderAnyOrderAndPins) {
   }
 }
 
+// The search places many orders with one preparation, whose work lists are
+// kept from one order to the next: nothing of an earlier order may show in
+// a later one, whether it had more rows, fewer, or other pins.
+TEST(Placement, OnePreparationPlacesEveryOrderAsAFreshPlacementWould) {
+  for (const bool pins : {false, true}) {
+    SCOPED_TRACE(pins ? "with pins" : "without pins");
+    GenogramDocument doc = genererGenogramme(100, 7);
+    if (pins) {
+      for (std::size_t i = 3; i < doc.nodes.size(); i += 9) {
+        if (!doc.nodes[i].isPerson()) continue;
+        doc.nodes[i].data.metadata.pinned = true;
+        doc.nodes[i].position.x = static_cast<double>(i) * 37 - 1500;
+        doc.nodes[i].position.y = 230;
+      }
+    }
+    const IdMap<int> generations = computeGenerations(doc.nodes, doc.edges, "patient");
+    const FamilyOrder indexes = ordonnerFamilles(doc.nodes, doc.edges, generations, "patient");
+    const IdMap<std::size_t> byId = nodesByIdOf(doc.nodes);
+    GenerationOrder fewerRows = scrambled(indexes.order, 5);
+    fewerRows.pop_back();
+    const std::vector<GenerationOrder> orders = {indexes.order, scrambled(indexes.order, 3),
+                                                 fewerRows, scrambled(indexes.order, 11),
+                                                 indexes.order};
+    PlacementPrepare prepared(doc.nodes, byId, "patient", generations, indexes);
+    for (std::size_t k = 0; k < orders.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "order " << k);
+      const std::vector<Node> fresh =
+          placerNoeuds(doc.nodes, byId, "patient", generations, orders[k], indexes);
+      const std::vector<Node> reused = prepared.placer(orders[k]);
+      ASSERT_EQ(reused.size(), fresh.size());
+      for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(reused[i].position.x, fresh[i].position.x) << fresh[i].id;
+        EXPECT_EQ(reused[i].position.y, fresh[i].position.y) << fresh[i].id;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zir
