@@ -88,11 +88,11 @@ void setCanvasField(T& element, const char* key, Json value) {
   element = T::fromJson(full);
 }
 
-bool movedEnough(const std::vector<Node>& before, const std::vector<Node>& after) {
+bool movedEnough(const std::vector<Node>& before, const std::vector<Position>& after) {
   if (before.size() != after.size()) return true;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (std::abs(after[i].position.x - before[i].position.x) >= kSeuilDeplacement ||
-        std::abs(after[i].position.y - before[i].position.y) >= kSeuilDeplacement) {
+    if (std::abs(after[i].x - before[i].position.x) >= kSeuilDeplacement ||
+        std::abs(after[i].y - before[i].position.y) >= kSeuilDeplacement) {
       return true;
     }
   }
@@ -350,28 +350,23 @@ void EditorSession::relayoutIfStructureChanged() {
   std::string signature = structureSignature(nodes(), edges());
   if (signature == signature_) return;
   signature_ = std::move(signature);
-  std::vector<Node> laid = organiserGenogramme(nodes(), edges());
+  const std::vector<Position> laid = positionsOrganisees(nodes(), edges());
   // Below half a unit nobody is seen to move: the stored positions stay.
   if (!movedEnough(nodes(), laid)) return;
-  placeNodes(std::move(laid));
+  placeNodes(laid);
   ++revision_;
 }
 
-void EditorSession::placeNodes(std::vector<Node> laid) {
-  // The layout gives the same nodes back with new positions: only the nodes
-  // that moved have their texts written again (a re-layout moves a part of
-  // the genogram, rarely all of it).
-  bool sameNodes = laid.size() == nodes().size();
-  for (std::size_t i = 0; sameNodes && i < laid.size(); ++i) sameNodes = laid[i].id == nodes()[i].id;
-  if (!sameNodes) {
-    setNodes(std::move(laid));
-    return;
-  }
-  for (std::size_t i = 0; i < laid.size(); ++i) {
+void EditorSession::placeNodes(const std::vector<Position>& laid) {
+  // The layout gives a position per node, in node order: only the nodes that
+  // moved have their texts written again (a re-layout moves a part of the
+  // genogram, rarely all of it).
+  for (std::size_t i = 0; i < laid.size() && i < nodes().size(); ++i) {
     const Position& now = nodes()[i].position;
-    if (laid[i].position.x != now.x || laid[i].position.y != now.y) {
-      editNode(i).position = laid[i].position;
-    }
+    if (laid[i].x == now.x && laid[i].y == now.y) continue;
+    Position& position = editNode(i).position;
+    position.x = laid[i].x;
+    position.y = laid[i].y;
   }
 }
 
@@ -740,9 +735,9 @@ void EditorSession::applyCanvasChanges(const std::vector<CanvasChange>& changes,
 void EditorSession::dragStart(double now) { pushHistory(std::nullopt, now); }
 
 void EditorSession::reorganise(double now) {
-  std::vector<Node> laid = organiserGenogramme(nodes(), edges());
+  const std::vector<Position> laid = positionsOrganisees(nodes(), edges());
   pushHistory(std::nullopt, now);
-  placeNodes(std::move(laid));
+  placeNodes(laid);
   changed();
 }
 

@@ -190,7 +190,7 @@ class EditorSession {
   void setNodes(std::vector<Node> nodes);
   void carryNodeTexts(const std::vector<Node>& next);
   // The automatic layout's result: `laid` is the node list with new positions.
-  void placeNodes(std::vector<Node> laid);
+  void placeNodes(const std::vector<Position>& laid);
   std::vector<Edge>& ownEdges();
   void setEdges(std::vector<Edge> edges);
   const std::string& edgesText() const;

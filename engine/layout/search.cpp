@@ -273,16 +273,38 @@ class Recherche {
 
 }  // namespace
 
-std::vector<Node> organiserGenogramme(const std::vector<Node>& nodes,
-                                      const std::vector<Edge>& relations, SuiviRecherche& suivi) {
-  if (nodes.empty()) return nodes;
+namespace {
+
+// Writes the positions of the order found into `out`, the same nodes as
+// `nodes` (or their lean copies); a pin that could not be honoured keeps its
+// flag and takes its new place.
+void organiserDans(const std::vector<Node>& nodes, const std::vector<Edge>& relations,
+                   SuiviRecherche& suivi, std::vector<Node>& out) {
   const std::optional<std::vector<Node>> lus = lisibles(nodes);
   Recherche recherche(lus ? *lus : nodes, relations, suivi);
   const GenerationOrder ordre = recherche.chercher().ordre;
-  // The nodes as given, with the positions of the order found; a pin that
-  // could not be honoured keeps its flag and takes its new place.
-  std::vector<Node> out = nodes;
   recherche.placer(ordre, out);
+}
+
+}  // namespace
+
+std::vector<Node> organiserGenogramme(const std::vector<Node>& nodes,
+                                      const std::vector<Edge>& relations, SuiviRecherche& suivi) {
+  if (nodes.empty()) return nodes;
+  std::vector<Node> out = nodes;
+  organiserDans(nodes, relations, suivi, out);
+  return out;
+}
+
+std::vector<Position> positionsOrganisees(const std::vector<Node>& nodes,
+                                          const std::vector<Edge>& relations) {
+  std::vector<Position> out;
+  if (nodes.empty()) return out;
+  std::vector<Node> places = allegees(nodes);
+  SuiviRecherche suivi;
+  organiserDans(nodes, relations, suivi, places);
+  out.reserve(places.size());
+  for (const Node& node : places) out.push_back(node.position);
   return out;
 }
 

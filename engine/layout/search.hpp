@@ -47,4 +47,9 @@ std::vector<Node> organiserGenogramme(const std::vector<Node>& nodes,
 std::vector<Node> organiserGenogramme(const std::vector<Node>& nodes,
                                       const std::vector<Edge>& relations, SuiviRecherche& suivi);
 
+// The positions organiserGenogramme gives, in node order, for a caller that
+// keeps its own nodes: the records are not copied.
+std::vector<Position> positionsOrganisees(const std::vector<Node>& nodes,
+                                          const std::vector<Edge>& relations);
+
 }  // namespace zir

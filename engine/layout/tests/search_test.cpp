@@ -446,6 +446,32 @@ TEST(LayoutSearch, GeneratedGenogramsKeepEveryInvariantAfterEveryKeptMove) {
   EXPECT_GT(kept, 20);
 }
 
+// The positions alone, as the editor takes them, are those of the laid-out nodes.
+void expectSamePositions(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
+  const std::vector<Node> laid = organiserGenogramme(nodes, edges);
+  const std::vector<Position> positions = positionsOrganisees(nodes, edges);
+  ASSERT_EQ(positions.size(), laid.size());
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    EXPECT_EQ(positions[i].x, laid[i].position.x) << laid[i].id;
+    EXPECT_EQ(positions[i].y, laid[i].position.y) << laid[i].id;
+  }
+}
+
+TEST(LayoutSearch, ThePositionsAloneAreThoseOfTheLaidOutNodes) {
+  for (const auto& [persons, seed] : {std::pair{1, 1u}, {25, 1u}, {100, 7u}}) {
+    GenogramDocument doc = genererGenogramme(persons, seed);
+    SCOPED_TRACE(persons);
+    expectSamePositions(doc.nodes, doc.edges);
+    // Pinned persons stay where they are pinned.
+    for (std::size_t i = 1; i < doc.nodes.size(); i += 7) {
+      if (!doc.nodes[i].isPerson()) continue;
+      doc.nodes[i].data.metadata.pinned = true;
+      doc.nodes[i].position = {static_cast<double>(i) * 40, 230, {}};
+    }
+    expectSamePositions(doc.nodes, doc.edges);
+  }
+}
+
 TEST(LayoutSearch, BrokenDocumentsAreLaidOutWithFinitePositions) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double huge = std::numeric_limits<double>::max();
@@ -495,6 +521,7 @@ TEST(LayoutSearch, BrokenDocumentsAreLaidOutWithFinitePositions) {
       // A pin that cannot be honoured keeps its flag for the user to see.
       EXPECT_EQ(laid[i].data.metadata.pinned, b.doc.nodes[i].data.metadata.pinned);
     }
+    expectSamePositions(b.doc.nodes, b.doc.edges);
   }
 }
 
