@@ -70,7 +70,7 @@ export function printPage(): Promise<void> {
 }
 
 /** Where the shell finds what to wait for before it closes its window. */
-export const BEFORE_CLOSE_NAME = '__ziridarivoAvantFermeture';
+const BEFORE_CLOSE_NAME = '__ziridarivoAvantFermeture';
 
 /**
  * Gives the work to finish before the page goes away: the shell waits for

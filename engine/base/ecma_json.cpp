@@ -27,13 +27,6 @@ std::string scientific(const std::string& digits, int exponent) {
   return text.append("e").append(std::to_string(exponent));
 }
 
-// The shortest digit string that reads back as `value` (value > 0, finite).
-// printf rounds correctly on both C libraries in use, so the nearest k-digit
-// decimal is tried for k = 1..17 and the first that round-trips is kept.
-// Just above a power of two the doubles are twice as far apart as just below
-// it, so there the nearest k-digit decimal may fall outside the round-trip
-// range on the narrow side while the next one up is inside it: that one is
-// tried too.
 // Most numbers written are short decimals (drawing coordinates, sizes). When
 // value is m / 10^k, both exact, for an integer m of at most 15 significant
 // digits, that decimal reads back as value (the division rounds correctly,
@@ -55,6 +48,13 @@ std::optional<DecimalDigits> shortDecimal(double value) {
   return std::nullopt;
 }
 
+// The shortest digit string that reads back as `value` (value > 0, finite).
+// printf rounds correctly on both C libraries in use, so the nearest k-digit
+// decimal is tried for k = 1..17 and the first that round-trips is kept.
+// Just above a power of two the doubles are twice as far apart as just below
+// it, so there the nearest k-digit decimal may fall outside the round-trip
+// range on the narrow side while the next one up is inside it: that one is
+// tried too.
 DecimalDigits shortestDigits(double value) {
   if (auto shortened = shortDecimal(value)) return *shortened;
   int binaryExponent = 0;

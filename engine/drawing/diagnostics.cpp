@@ -8,6 +8,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "base/nearly_sorted.hpp"
 #include "document/cleanup.hpp"
 #include "document/queries.hpp"
 #include "drawing/composer.hpp"
@@ -447,26 +448,6 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
   return out;
 }
 
-// Sorts `v`, most often already sorted or nearly so, by insertion; past a
-// few moves per element it sorts afresh instead.
-template <class T, class Avant>
-void trierPresqueTrie(std::vector<T>& v, Avant avant) {
-  const std::size_t budget = 4 * v.size() + 16;
-  std::size_t deplacements = 0;
-  for (std::size_t i = 1; i < v.size(); ++i) {
-    if (!avant(v[i], v[i - 1])) continue;
-    const T courant = v[i];
-    std::size_t j = i;
-    for (; j > 0 && avant(courant, v[j - 1]); --j) v[j] = v[j - 1];
-    v[j] = courant;
-    deplacements += i - j;
-    if (deplacements > budget) {
-      std::sort(v.begin(), v.end(), avant);
-      return;
-    }
-  }
-}
-
 // ---- Crossings -------------------------------------------------------------------
 
 int orientation(Point a, Point b, Point c) {
@@ -876,7 +857,7 @@ class Rangees {
           {node.position.y, node.position.x, i, t.premier[static_cast<std::size_t>(i)]});
     }
     // Node order breaks ties: the sorted order is unique.
-    trierPresqueTrie(personnes_, [](const Place& a, const Place& b) {
+    sortNearlySorted(personnes_, [](const Place& a, const Place& b) {
       if (a.y != b.y) return a.y < b.y;
       if (a.x != b.x) return a.x < b.x;
       return a.noeud < b.noeud;

@@ -189,7 +189,7 @@ class EditorSession {
   Node& editNode(std::size_t index);
   void setNodes(std::vector<Node> nodes);
   void carryNodeTexts(const std::vector<Node>& next);
-  // The automatic layout's result: `laid` is the node list with new positions.
+  // The automatic layout's result: `laid` holds a position per node, in node order.
   void placeNodes(const std::vector<Position>& laid);
   std::vector<Edge>& ownEdges();
   void setEdges(std::vector<Edge> edges);

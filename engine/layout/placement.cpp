@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <utility>
+
+#include "base/nearly_sorted.hpp"
 
 namespace zir {
 namespace {
@@ -35,11 +38,6 @@ constexpr int kClearingPasses = 3;          // passes clearing room around pinne
 constexpr double kUnderUnion = kUnionHalf - kPersonHalf;
 // A union node's x centred on a person at `personX`.
 constexpr double kOverPerson = kPersonHalf - kUnionHalf;
-
-// Sorting a row's values by insertion stops being cheaper than the library's
-// sort beyond about this many moves per value (rows far from x order, as a
-// large mirrored side is, fall back to it).
-constexpr std::size_t kInsertionShifts = 4;
 
 int signOf(double value) { return (value > 0) - (value < 0); }
 
@@ -510,24 +508,6 @@ class Placement {
       values.clear();
     }
 
-    // The values are read along a row, mostly in x order already: by
-    // insertion, unless they are far from sorted.
-    void sortValues() {
-      std::size_t budget = kInsertionShifts * values.size();
-      for (std::size_t k = 1; k < values.size(); ++k) {
-        const double value = values[k];
-        std::size_t at = k;
-        for (; at > 0 && value < values[at - 1]; --at) values[at] = values[at - 1];
-        values[at] = value;
-        const std::size_t shifts = k - at;
-        if (shifts > budget) {
-          std::sort(values.begin(), values.end());
-          return;
-        }
-        budget -= shifts;
-      }
-    }
-
     void replace(double from, double to) {
       if (!std::isnan(from)) {
         const auto at = std::lower_bound(values.begin(), values.end(), from);
@@ -550,7 +530,8 @@ class Placement {
       for (const int o : rows_[r]) {
         if (t_.familySource[o] >= 0 && !std::isnan(x_[o])) cached.values.push_back(x_[o]);
       }
-      cached.sortValues();
+      // Read along a row, mostly in x order already.
+      sortNearlySorted(cached.values, std::less<double>());
     }
     return cached.values;
   }
@@ -567,7 +548,7 @@ class Placement {
           if (hasX_[v] && !std::isnan(x_[v])) cached.values.push_back(x_[v] + kUnderUnion);
         }
       }
-      cached.sortValues();
+      sortNearlySorted(cached.values, std::less<double>());
     }
     return cached.values;
   }

@@ -30,7 +30,7 @@ import {
 import { flushSync } from 'react-dom';
 
 import { toEdgeChanges, toNodeChanges } from './changes';
-import { NO_DRAG_CLASS } from './dom';
+import { findNodeElements, NO_DRAG_CLASS } from './dom';
 import type { CanvasEdge, CanvasNode, CanvasSide, EdgeChange, EdgeViewProps, NodeChange, NodeViewProps } from './types';
 
 /** The canvas services work only inside this context. */
@@ -81,9 +81,8 @@ function measureMounted(stores: ReactFlowStoreApi): void {
   const { domNode, updateNodeInternals } = stores.optionsStore.getState();
   if (!ids || !domNode) return;
   const updates = new Map<string, { id: string; nodeElement: HTMLDivElement; force: boolean }>();
-  for (const element of domNode.querySelectorAll<HTMLDivElement>('.react-flow__node[data-id]')) {
-    const id = element.dataset.id;
-    if (id !== undefined && ids.has(id)) updates.set(id, { id, nodeElement: element, force: true });
+  for (const [id, element] of findNodeElements(ids, domNode)) {
+    updates.set(id, { id, nodeElement: element as HTMLDivElement, force: true });
   }
   if (updates.size > 0) flushSync(() => updateNodeInternals(updates));
 }

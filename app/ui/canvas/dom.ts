@@ -13,13 +13,20 @@ function elementOf(target: EventTarget | null): Element | null {
   return target instanceof Node ? target.parentElement : null;
 }
 
+/** The elements of the nodes with these ids under `root`, by id (of a repeated id, the first). */
+export function findNodeElements(ids: ReadonlySet<string>, root: ParentNode): Map<string, HTMLElement> {
+  const found = new Map<string, HTMLElement>();
+  // Compared rather than put in a selector, so that no id needs escaping.
+  for (const element of root.querySelectorAll<HTMLElement>(`.${NODE_CLASS}`)) {
+    const id = element.dataset.id;
+    if (id !== undefined && ids.has(id) && !found.has(id)) found.set(id, element);
+  }
+  return found;
+}
+
 export function findNodeElement(id: string): HTMLElement | null {
   if (typeof document === 'undefined') return null;
-  // Compared rather than put in a selector, so that no id needs escaping.
-  for (const element of document.querySelectorAll<HTMLElement>(`.${NODE_CLASS}`)) {
-    if (element.dataset.id === id) return element;
-  }
-  return null;
+  return findNodeElements(new Set([id]), document).get(id) ?? null;
 }
 
 /** The id of the node whose element this is; null for anything else (handles and edges carry a data-id too). */
