@@ -105,7 +105,7 @@ export const moteur = {
   buildRecordFile: (
     recordId: string,
     identity: { firstName?: string; lastName?: string; birthDate?: string } | null,
-    document: GenogramDocument,
+    document: GenogramDocument & { structureSignature?: string },
     exportedAt: string,
   ) => appeler<string>('buildRecordFile', recordId, identity, document, exportedAt),
   checksumStatus: (file: unknown) => appeler<ChecksumStatus>('checksumStatus', file),
@@ -398,6 +398,8 @@ export interface ChampsDossier {
   nodes: unknown[];
   edges: unknown[];
   nextId: number;
+  /** Digest of the structure the positions were laid out for: the next opening lays out only when it differs. */
+  structureSignature: string;
 }
 
 export type TypeParent = 'pere' | 'mere' | 'frere' | 'soeur' | 'demi-frere' | 'demi-soeur' | 'conjoint' | 'enfant';
@@ -523,8 +525,17 @@ export class SessionEditeur {
     private etatCourant: EtatSession,
   ) {}
 
-  /** Opens a stored record (`nodes`, `edges`, `nextId`) and lays it out. */
-  static ouvrir(dossier: { nodes?: unknown[]; edges?: unknown[]; nextId?: number | null }): SessionEditeur {
+  /**
+   * Opens a stored record (`nodes`, `edges`, `nextId`) and lays it out,
+   * unless its `structureSignature` says its positions were saved for the
+   * structure it holds.
+   */
+  static ouvrir(dossier: {
+    nodes?: unknown[];
+    edges?: unknown[];
+    nextId?: number | null;
+    structureSignature?: string;
+  }): SessionEditeur {
     const { session, etat } = appeler<{ session: number; etat: EtatSession }>('sessionOuvrir', dossier);
     return new SessionEditeur(session, etat);
   }

@@ -340,6 +340,30 @@ describe('genogram editor', () => {
     expect(erreursConsole.filter((texte) => texte.includes('Erreur de sauvegarde'))).toEqual([]);
   });
 
+  it('keeps a dragged person where it was left, back from the list and after a reload', async () => {
+    await ouvrirFamille();
+    const avant = (await positions())['node-noe']!;
+    const boite = (await noeud('node-noe').locator('.vue-personne-symbole').boundingBox())!;
+    await page.mouse.move(boite.x + 30, boite.y + 30);
+    await page.mouse.down();
+    for (let pas = 1; pas <= 8; pas += 1) await page.mouse.move(boite.x + 30 + pas * 15, boite.y + 30 + pas * 5);
+    await page.mouse.up();
+    const laisse = (await positions())['node-noe']!;
+    expect(laisse.x).toBeGreaterThan(avant.x + 50);
+    await page.evaluate(() => window.editeurEssai!.controleur.enregistre());
+
+    await page.getByRole('button', { name: 'Dossiers', exact: true }).click();
+    await page.locator('[data-ecran="accueil"]').waitFor();
+    await ouvrirDossier();
+    expect((await positions())['node-noe']).toEqual(laisse);
+
+    await page.reload();
+    await unlock(page);
+    await ouvrirDossier();
+    expect((await positions())['node-noe']).toEqual(laisse);
+    expect(erreursConsole.filter((texte) => texte.includes('Erreur de sauvegarde'))).toEqual([]);
+  });
+
   it('lays the genogram out again after a structural change, and moves nobody on a rename', async () => {
     await ouvrirFamille();
     const depart = await positions();
@@ -416,6 +440,25 @@ describe('genogram editor', () => {
     expect(await banniere.count()).toBe(0);
     await expect.poll(() => page.locator('.react-flow__edge').count()).toBe(lignes + 1);
     expect(await etat()).toMatchObject({ liaison: null, personne: 'patient' });
+  });
+
+  it('keeps the starting person of a link through a stray click on a union point or a line', async () => {
+    await ouvrirFamille();
+    await selectionner('node-hugo');
+    await page.evaluate(() =>
+      window.editeurEssai!.controleur.operations.halo.onStartLink({ label: 'Proche', value: 'proche' }),
+    );
+    await noeud('union-2').click();
+    await cliquerLien('edge-fl');
+    expect(await etat()).toMatchObject({ personne: null, lien: 'edge-fl' });
+    expect(await page.getByRole('status').locator('.bandeau-liaison-texte').textContent()).toContain('Proche');
+
+    await selectionner('node-emma');
+    await expect.poll(async () => (await etat()).liaison).toBeNull();
+    const lien = await page.evaluate(() =>
+      window.editeurEssai!.controleur.vue().edges.find((e) => e.data?.emotionalType === 'proche'),
+    );
+    expect([lien?.source, lien?.target].sort()).toEqual(['node-emma', 'node-hugo']);
   });
 
   it('shows the message of a refused operation and changes nothing', async () => {

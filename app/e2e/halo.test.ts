@@ -73,11 +73,11 @@ afterEach(async () => {
   await context?.close();
 });
 
-async function ouvrirDev(): Promise<void> {
+async function ouvrirDev(langue?: string, viewport = { width: 1400, height: 900 }): Promise<void> {
   erreurs = [];
   ({ context, page } = await openApp(browser, {
-    storage: TERMS,
-    viewport: { width: 1400, height: 900 },
+    storage: langue ? { ...TERMS, 'genogramme-langue': langue } : TERMS,
+    viewport,
     url: inject('devUrl'),
     beforeLoad: (nouvelle) => {
       nouvelle.on('pageerror', (error) => erreurs.push(error.message));
@@ -198,8 +198,8 @@ async function section(titre: string): Promise<Locator> {
 }
 
 /** A fresh profile holding the small family, its record open. */
-async function ouvrirFamille(): Promise<void> {
-  await ouvrirDev();
+async function ouvrirFamille(viewport?: { width: number; height: number }): Promise<void> {
+  await ouvrirDev(undefined, viewport);
   await seedPatients(page, [FAMILLE]);
   await setUpVault(page, PASSWORD, false);
   await page.getByRole('button', { name: 'Ouvrir le dossier de Léa Roux' }).click();
@@ -483,6 +483,70 @@ describe('quick-add toolbar', () => {
     // No branch hangs from anyone yet: no branch button.
     expect(await actions().getByRole('button').count()).toBe(5);
   });
+  it('writes the gender letters of the interface language', async () => {
+    await ouvrirDev('en');
+    await seedPatients(page, [FAMILLE]);
+    await page.locator('[data-ecran="coffre"]').waitFor();
+    await page.getByLabel('Password (at least 8 characters)').fill(PASSWORD);
+    await page.getByLabel('Confirm the password').fill(PASSWORD);
+    await page.getByLabel('Generate a recovery code (strongly recommended)').uncheck();
+    await page.getByRole('button', { name: 'Encrypt my records and continue' }).click();
+    await page.getByRole('button', { name: 'Open the record of Léa Roux' }).click();
+    await noeud('patient').locator('.vue-personne-nom').waitFor();
+
+    const genre = page.locator('.halo-genre');
+    const lu = async () => [await genre.textContent(), await genre.getAttribute('aria-label')];
+    await selectionner('node-paul');
+    expect(await lu()).toEqual(['M', 'Gender: man. Click to change.']);
+    await selectionner('node-jeanne');
+    expect(await lu()).toEqual(['F', 'Gender: woman. Click to change.']);
+  });
+
+  it('stays within reach: inside the canvas for a person of the top row, and off the union point', async () => {
+    // Short enough for the fitted view to put the grandparents' row against the top bar.
+    await ouvrirFamille({ width: 1000, height: 560 });
+    const canevas = (await page.locator('.react-flow').boundingBox())!;
+    const dedans = (r: { x: number; y: number; width: number; height: number }) =>
+      r.y >= canevas.y && r.x >= canevas.x && r.y + r.height <= canevas.y + canevas.height && r.x + r.width <= canevas.x + canevas.width;
+    for (const id of ['node-paul', 'node-jeanne']) {
+      await selectionner(id);
+      for (const partie of [actions(), pilule('Parents / fratrie'), pilule('Conjoint·e'), pilule('Lien'), pilule('Enfant')]) {
+        await expect.poll(async () => dedans((await partie.boundingBox())!), { message: id }).toBe(true);
+      }
+    }
+
+    // Jeanne selected, her partner pill must leave the couple's union point to the pointer.
+    const point = (await noeud('union-1').locator('.vue-union').boundingBox())!;
+    const personnesAvant = Object.keys(await personnes()).length;
+    await page.mouse.click(point.x + point.width / 2, point.y + point.height / 2);
+    expect(await etat()).toMatchObject({ personne: null, lien: 'edge-jp' });
+    expect(Object.keys(await personnes()).length).toBe(personnesAvant);
+  });
+
+  it('brings a new parent into sight with its first-name field, zoom unchanged', async () => {
+    await ouvrirFamille({ width: 1000, height: 560 });
+    const zoom = () =>
+      page.locator('.react-flow__viewport').evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
+    const avant = await zoom();
+    await selectionner('node-paul');
+    await pilule('Parents / fratrie').click();
+    await entree('Père').click();
+    const champ = page.locator('.saisie-prenom');
+    await champ.waitFor();
+    const canevas = (await page.locator('.react-flow').boundingBox())!;
+    await expect
+      .poll(async () => {
+        const r = (await champ.boundingBox())!;
+        const n = (await noeud((await etat()).personne!).boundingBox())!;
+        return [r, n].every((b) => b.y >= canevas.y && b.y + b.height <= canevas.y + canevas.height);
+      })
+      .toBe(true);
+    expect(await zoom()).toBe(avant);
+    await champ.fill('Henri');
+    await champ.press('Enter');
+    expect(Object.keys(await personnes())).toContain('Henri');
+  });
+
   it('folds the family a partner brought, from the toolbar and the layers panel, moving nobody and storing nothing', async () => {
     await ouvrirFamille();
     await selectionner('patient');

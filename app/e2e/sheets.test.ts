@@ -524,6 +524,23 @@ describe('relation sheet', () => {
     }
   });
 
+  it('offers only the structures that keep the line of its kind', async () => {
+    const couple = ['mariage', 'union-libre', 'fiancailles', 'separation', 'divorce'];
+    const lienDirect = ['germain', 'jumeaux', 'jumeaux-mono', 'normal'];
+    const cas: Array<[string, string[]]> = [
+      ['edge-jp', couple],
+      ['edge-fl', ['filiation']],
+      ['edge-hl', lienDirect],
+      ['edge-tw', lienDirect],
+    ];
+    await ouvrir('?lien=edge-hl');
+    for (const [lien, offertes] of cas) {
+      await page.evaluate((id) => window.fiches.montrerLien(id), lien);
+      const options = champ('ei-structural').locator('option');
+      expect(await options.evaluateAll((liste) => liste.map((o) => (o as HTMLOptionElement).value)), lien).toEqual(offertes);
+    }
+  });
+
   it('asks the direction of an abuse at once, with the real names', async () => {
     await ouvrir('?lien=edge-hl');
     expect(await champ('ei-direction').count()).toBe(0);

@@ -35,7 +35,12 @@ describe('vault set-up', () => {
     expect(await setupButton(page).isDisabled()).toBe(true);
     await page.getByLabel('Mot de passe (8 caractères minimum)').fill('kzmwqprt');
     expect(await setupButton(page).isDisabled()).toBe(true);
+    // The greyed button says why, under the confirmation it is waiting for.
+    const ecart = page.getByLabel('Confirmez le mot de passe');
+    expect(await ecart.getAttribute('aria-invalid')).toBe('true');
+    expect(await screen.locator('.portail-ecart').textContent()).toBe('Les deux saisies ne correspondent pas.');
     await page.getByLabel('Confirmez le mot de passe').fill('kzmwqprt');
+    expect(await screen.locator('.portail-ecart').count()).toBe(0);
     expect(await screen.locator('.robustesse-texte').textContent()).toBe('Robustesse : Faible');
     expect(await setupButton(page).isEnabled()).toBe(true);
 

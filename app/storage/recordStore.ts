@@ -24,6 +24,12 @@ export interface GenogramContent {
   nodes: unknown[];
   edges: unknown[];
   nextId: number;
+  /**
+   * The structure the positions were laid out for (a digest the engine
+   * writes): opening lays the genogram out again only when it differs, so
+   * that moves made by hand are kept. Absent in records of older versions.
+   */
+  structureSignature?: string;
 }
 
 export interface RecordIdentity {
@@ -174,6 +180,7 @@ export function duplicateRecord(
     nodes: withPatientIdentity(Array.isArray(source.nodes) ? source.nodes : [], identity),
     edges: Array.isArray(source.edges) ? source.edges : [],
     nextId: typeof source.nextId === 'number' ? source.nextId : 1,
+    ...(typeof source.structureSignature === 'string' ? { structureSignature: source.structureSignature } : {}),
   });
 }
 

@@ -172,7 +172,8 @@ RecordFileRefusal tooLargeRefusal(std::uintmax_t bytes) {
 }
 
 std::string buildRecordFile(std::string_view recordId, const RecordIdentity& record,
-                            const GenogramDocument& document, std::string_view exportedAt) {
+                            const GenogramDocument& document, std::string_view exportedAt,
+                            const std::optional<std::string>& structureSignature) {
   Json nodes = Json::array();
   std::optional<std::size_t> patient;
   for (const Node& node : document.nodes) {
@@ -206,6 +207,7 @@ std::string buildRecordFile(std::string_view recordId, const RecordIdentity& rec
   envelope["nodes"] = std::move(nodes);
   envelope["edges"] = std::move(edges);
   envelope["nextId"] = document.nextId;
+  if (structureSignature) envelope["structureSignature"] = *structureSignature;
   envelope["exportedAt"] = std::string(exportedAt);
   envelope["checksum"] = recordChecksum(envelope);
   return stringify(envelope, 2);
@@ -335,6 +337,7 @@ RecordFileReading readRecordFile(std::string_view text, long long counterWhenMis
   if (!isNumber(member(file, "nextId"))) document.nextId = counterWhenMissing;
   raiseCounterAboveIds(document);
   reading.document = std::move(document);
+  reading.structureSignature = textMember(file, "structureSignature");
   return reading;
 }
 

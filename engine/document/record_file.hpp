@@ -45,9 +45,12 @@ RecordFileRefusal tooLargeRefusal(std::uintmax_t bytes);
 // The file text, indented by two spaces: `version`, `patientId`, the index
 // patient's `firstName`, `lastName` and `birthDate` (from the first person
 // with `isPatient`, else from `record`), `nodes` and `edges` as stored,
-// `nextId`, `exportedAt` (ISO 8601 in UTC, given by the caller), `checksum`.
+// `nextId`, `structureSignature` when given (the record's, so that a restored
+// record keeps its positions; readers that do not know it pass it by),
+// `exportedAt` (ISO 8601 in UTC, given by the caller), `checksum`.
 std::string buildRecordFile(std::string_view recordId, const RecordIdentity& record,
-                            const GenogramDocument& document, std::string_view exportedAt);
+                            const GenogramDocument& document, std::string_view exportedAt,
+                            const std::optional<std::string>& structureSignature = std::nullopt);
 
 // FNV-1a (32 bits) over the UTF-16 code units of the compact JSON text of the
 // envelope without `checksum` and `exportedAt`: 8 lowercase hex digits.
@@ -90,6 +93,8 @@ struct RecordFileReading {
   // file's `nextId` (`counterWhenMissing` when it is not a number), raised
   // above every id already drawn. Orphan unions are left to the caller.
   GenogramDocument document;
+  // The file's `structureSignature` when it is a text.
+  std::optional<std::string> structureSignature;
 };
 
 RecordFileReading readRecordFile(std::string_view text, long long counterWhenMissing);

@@ -238,6 +238,17 @@ std::string structureSignature(const std::vector<Node>& nodes, const std::vector
   return out;
 }
 
+std::string structureSignatureDigest(std::string_view signature) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : signature) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
 std::string utcDay(double ms) {
   // Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's civil_from_days).
   const long long days = static_cast<long long>(std::floor(ms / 86400000.0));
@@ -272,6 +283,15 @@ EditorSession::EditorSession(const Json& record) {
   current_.nodes = std::make_shared<std::vector<Node>>(std::move(document.nodes));
   current_.edges = std::make_shared<std::vector<Edge>>(std::move(document.edges));
   current_.nextId = document.nextId;
+  const Json* stored = record.is_object() && record.contains("structureSignature")
+                           ? &record["structureSignature"]
+                           : nullptr;
+  std::string signature = structureSignature(nodes(), edges());
+  if (stored && stored->is_string() &&
+      stored->get_ref<const std::string&>() == structureSignatureDigest(signature)) {
+    signature_ = std::move(signature);
+    return;
+  }
   relayoutIfStructureChanged();
 }
 
@@ -455,8 +475,12 @@ HalfSiblingLinks EditorSession::linkHalfSiblings(double now) {
 
 void EditorSession::renameInline(const std::string& personId, std::string_view text, double now) {
   requirePerson(nodes(), personId);
+  // The field is confirmed as it closes, typed in or not (a quick add leaves
+  // it on the new person): an unchanged name must leave no undo step behind.
+  const std::string firstName(trimJs(text));
+  if (findPerson(personId, nodes())->data.metadata.identity.firstName == firstName) return;
   pushHistory("inline-name:" + personId, now);
-  personFor(personId).data.metadata.identity.firstName = std::string(trimJs(text));
+  personFor(personId).data.metadata.identity.firstName = firstName;
   changed();
 }
 
@@ -961,6 +985,7 @@ Json EditorSession::recordFields() const {
   out["nodes"] = std::move(nodeList);
   out["edges"] = std::move(edgeList);
   out["nextId"] = current_.nextId;
+  out["structureSignature"] = structureSignatureDigest(signature_);
   return out;
 }
 

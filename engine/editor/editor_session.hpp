@@ -65,15 +65,25 @@ struct CanvasChange {
 // the node count.
 std::string structureSignature(const std::vector<Node>& nodes, const std::vector<Edge>& edges);
 
+// What a record keeps of the signature its positions were laid out for
+// (`structureSignature` of the record and of its file): 16 lowercase hex
+// digits of FNV-1a (64 bits) over the signature's UTF-8 bytes. A digest
+// rather than the text, which grows with the genogram and would soon pass
+// the length a record file allows for one text.
+std::string structureSignatureDigest(std::string_view signature);
+
 // "YYYY-MM-DD" of the UTC calendar day holding `ms` (milliseconds since 1970).
 std::string utcDay(double ms);
 
 class EditorSession {
  public:
-  // Opens a stored record ({"nodes", "edges", "nextId", ...}): persons and
-  // edges normalised, orphan unions dropped, the counter at `nextId` (2 when
-  // it is missing or not above 0) raised above every id already drawn, then
-  // the first automatic layout, without an undo step.
+  // Opens a stored record ({"nodes", "edges", "nextId", "structureSignature",
+  // ...}): persons and edges normalised, orphan unions dropped, the counter at
+  // `nextId` (2 when it is missing or not above 0) raised above every id
+  // already drawn, then the first automatic layout, without an undo step.
+  // The layout is skipped when the record's `structureSignature` is the
+  // digest of its structure: its positions were saved for that structure, and
+  // moves made by hand since must survive reopening.
   explicit EditorSession(const Json& record);
 
   const std::vector<Node>& nodes() const { return *current_.nodes; }
@@ -179,7 +189,8 @@ class EditorSession {
   std::string viewChanges(const OptionsVue& options, std::uint64_t since) const;
   // What the record store keeps: the index patient's `firstName`,
   // `lastName` and `birthDate` (absent without a patient, so that the
-  // record's own stay), `nodes`, `edges`, `nextId`.
+  // record's own stay), `nodes`, `edges`, `nextId`, and `structureSignature`
+  // (the digest of the structure the positions were laid out for).
   Json recordFields() const;
 
  private:

@@ -69,16 +69,25 @@ Json lireFichierDossier(const Json& args) {
   out["document"] = reading.outcome == RecordFileReading::Outcome::accepted
                         ? documentToJson(reading.document)
                         : Json(nullptr);
+  if (reading.outcome == RecordFileReading::Outcome::accepted && reading.structureSignature) {
+    out["document"]["structureSignature"] = *reading.structureSignature;
+  }
   return out;
 }
 
 }  // namespace
 
 void addRecordFileCalls(CallTable& table) {
-  // [record id, record identity or null, document, exportedAt]
+  // [record id, record identity or null, document {nodes, edges, nextId,
+  // structureSignature?}, exportedAt]
   table["buildRecordFile"] = [](const Json& a) {
-    return Json(buildRecordFile(textArg(a, 0), identityArg(a, 1), documentFromJson(objectArg(a, 2)),
-                                textArg(a, 3)));
+    const Json& document = objectArg(a, 2);
+    std::optional<std::string> signature;
+    if (document.contains("structureSignature") && document["structureSignature"].is_string()) {
+      signature = document["structureSignature"].get<std::string>();
+    }
+    return Json(buildRecordFile(textArg(a, 0), identityArg(a, 1), documentFromJson(document),
+                                textArg(a, 3), signature));
   };
   table["recordChecksum"] = [](const Json& a) { return Json(recordChecksum(arg(a, 0))); };
   table["checksumStatus"] = [](const Json& a) {

@@ -101,7 +101,8 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
     }
     return session.viewChanges(OptionsVue::fromJson(arg(a, 1)), since.get<std::uint64_t>());
   };
-  // [handle] -> {"firstName"?, "lastName"?, "birthDate"?, "nodes", "edges", "nextId"}
+  // [handle] -> {"firstName"?, "lastName"?, "birthDate"?, "nodes", "edges", "nextId",
+  // "structureSignature"}
   table["sessionDossier"] = [](const Json& a) { return sessionArg(a, 0).recordFields(); };
   table["sessionFermer"] = [](const Json& a) {
     registre().sessions.erase(handleArg(a, 0));

@@ -9,7 +9,7 @@ export { EdgeLabelLayer, EdgePath } from './edgeViews';
 export type { EdgePathProps } from './edgeViews';
 export { orthogonalPath, straightPath } from './paths';
 export type { CanvasPath, OrthogonalPathInput } from './paths';
-export { useCanvasApi, useCanvasZoom } from './useCanvasApi';
+export { useCanvasApi, useCanvasTransform, useCanvasZoom } from './useCanvasApi';
 export type { CanvasApi } from './useCanvasApi';
 export { NodeToolbarAnchor } from './NodeToolbarAnchor';
 export type { NodeToolbarAnchorProps } from './NodeToolbarAnchor';

@@ -92,6 +92,43 @@ export function GenogramEditor({ patientId, onBackToList }: GenogramEditorProps)
 
 const estPersonne = (noeud: VueNoeud): noeud is VuePersonne => noeud.type === 'genogram';
 
+// Bringing a new relative into sight: the room kept around it, the frames
+// waited for the canvas to draw it, and the pan's length.
+const MARGE_MONTRER = 16;
+const IMAGES_MONTRER = 30;
+const DUREE_MONTRER_MS = 200;
+
+/**
+ * How far to pan (screen pixels) so that the person's box and its
+ * first-name field stand inside the canvas, clear of an open sheet; null
+ * while the canvas has not drawn them yet.
+ */
+function decalagePourMontrer(personId: string): { dx: number; dy: number } | null {
+  const element = findNodeElement(personId);
+  const champ = element?.querySelector('.saisie-prenom');
+  const canevas = element?.closest('.react-flow');
+  if (!element || !champ || !canevas) return null;
+  const a = element.getBoundingClientRect();
+  const b = champ.getBoundingClientRect();
+  if (a.width === 0 || b.width === 0) return null;
+  const cadre = canevas.getBoundingClientRect();
+  const fiche = canevas.closest('.editeur-canevas')?.querySelector('.fiche')?.getBoundingClientRect();
+  const gauche = cadre.left + MARGE_MONTRER;
+  const haut = cadre.top + MARGE_MONTRER;
+  const droite = Math.min(cadre.right, fiche?.left ?? Infinity) - MARGE_MONTRER;
+  const bas = cadre.bottom - MARGE_MONTRER;
+  const boite = {
+    left: Math.min(a.left, b.left),
+    top: Math.min(a.top, b.top),
+    right: Math.max(a.right, b.right),
+    bottom: Math.max(a.bottom, b.bottom),
+  };
+  // Past both edges (a window smaller than the person): its start is what shows.
+  const pas = (debut: number, fin: number, min: number, max: number) =>
+    debut < min ? min - debut : fin > max ? Math.max(max - fin, min - debut) : 0;
+  return { dx: pas(boite.left, boite.right, gauche, droite), dy: pas(boite.top, boite.bottom, haut, bas) };
+}
+
 /** What the controls read of the open genogram. */
 function lectures(controleur: ControleurEditeur, etat: EtatEditeur, vue: VueEditeur): Editeur {
   const nodes = vue.nodes.filter((noeud) => noeud.type !== 'household');
@@ -273,6 +310,26 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
   useEffect(() => {
     controleur.brancherCentrage((x, y, zoom, dureeMs) => void canevas.centreOn(x, y, zoom, dureeMs));
     return () => controleur.brancherCentrage(null);
+  }, [controleur, canevas]);
+  useEffect(() => {
+    let image = 0;
+    controleur.brancherMontrer((personId) => {
+      cancelAnimationFrame(image);
+      let essais = 0;
+      const essayer = () => {
+        const decalage = decalagePourMontrer(personId);
+        if (decalage === null) {
+          if (essais++ < IMAGES_MONTRER) image = requestAnimationFrame(essayer);
+          return;
+        }
+        if (decalage.dx !== 0 || decalage.dy !== 0) void canevas.panBy(decalage.dx, decalage.dy, DUREE_MONTRER_MS);
+      };
+      image = requestAnimationFrame(essayer);
+    });
+    return () => {
+      cancelAnimationFrame(image);
+      controleur.brancherMontrer(null);
+    };
   }, [controleur, canevas]);
   useEffect(() => exposerPourEssais(controleur), [controleur]);
   useClavier(controleur);

@@ -85,6 +85,7 @@ export class ControleurEditeur {
   private readonly gardesCourantes = new Map<string, Map<TypeParent, ReponseGardeParent>>();
   private affichee: { vue: VueEditeur; replies: ReadonlySet<string>; arbre: readonly Branche[]; resultat: VueEditeur & { masques: ReadonlySet<string> } } | null = null;
   private centrer: ((x: number, y: number, zoom: number, dureeMs: number) => void) | null = null;
+  private montrer: ((personId: string) => void) | null = null;
   // The label the household had when it was selected: the undo key of a rename being typed.
   private foyerALaSelection: string | null = null;
   private ferme = false;
@@ -153,6 +154,11 @@ export class ControleurEditeur {
   /** Resolves once the record holds every change made so far (or its write failed). */
   enregistre(): Promise<void> {
     return this.ecritures.terminees();
+  }
+
+  /** How the view brings a person into sight, zoom unchanged (the canvas offers it once shown). */
+  brancherMontrer(montrer: ((personId: string) => void) | null): void {
+    this.montrer = montrer;
   }
 
   /** How the view is centred on a canvas point (the canvas offers it once shown). */
@@ -322,6 +328,7 @@ export class ControleurEditeur {
       nodes: champs.nodes,
       edges: champs.edges,
       nextId: champs.nextId,
+      structureSignature: champs.structureSignature,
     };
   }
 
@@ -406,8 +413,8 @@ export class ControleurEditeur {
   private relier(autre: string): void {
     const liaison = this.etat.liaison;
     if (!liaison) return;
-    const depart = this.personneSelectionnee()?.id;
-    if (depart === undefined || depart === autre) {
+    const depart = liaison.depart;
+    if (depart === null || !estPersonne(this.noeud(depart)) || depart === autre) {
       this.modifier({ liaison: { ...liaison, message: traduire('lien.garde.autreQueDepart') } });
       return;
     }
@@ -502,6 +509,8 @@ export class ControleurEditeur {
           if (resultat) {
             const nouvelle = resultat.newPersonId;
             this.modifier({ personne: nouvelle, lien: null, foyer: null, renommage: nouvelle });
+            // A new parent lands above the person, possibly above the window: its name is typed at once.
+            this.montrer?.(nouvelle);
           }
         },
         onOpenInspector: () => this.modifier({ ficheOuverte: true, analyseOuverte: false, calquesOuverts: false }),
@@ -517,7 +526,8 @@ export class ControleurEditeur {
           this.executer({ type: 'updatePerson', personId: personne.id, group: 'pinned', value });
         },
         onDeletePerson: () => this.supprimerPersonne(),
-        onStartLink: (demande: DemandeLien) => this.modifier({ liaison: { demande, message: null } }),
+        onStartLink: (demande: DemandeLien) =>
+          this.modifier({ liaison: { demande, message: null, depart: this.personneSelectionnee()?.id ?? null } }),
       },
 
       ficheMembre: {

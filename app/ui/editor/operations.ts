@@ -47,8 +47,13 @@ export interface EtatEditeur {
   calquesOuverts: boolean;
   /** The `attacheId` of every folded branch; forgotten when the record closes. */
   replies: ReadonlySet<string>;
-  /** Present while linking mode lasts; `message` is a guard's refusal of the last person chosen. */
-  liaison: { demande: DemandeLien; message: string | null } | null;
+  /**
+   * Present while linking mode lasts; `message` is a guard's refusal of the
+   * last person chosen. `depart` is the person selected when it began: a
+   * click on a union point or a line meanwhile changes the selection, not
+   * where the link starts.
+   */
+  liaison: { demande: DemandeLien; message: string | null; depart: string | null } | null;
   /** Event letters under the symbols. */
   evenements: boolean;
 }

@@ -46,9 +46,11 @@ export async function restoreRecordFile(fileText: string, questions: RestoreQues
     const nodes = Array.isArray(file.nodes) ? file.nodes.map((node) => moteur.normalisePerson(node)) : [];
     const edges = Array.isArray(file.edges) ? file.edges.map((edge) => moteur.normaliseEdge(edge)) : [];
     const nextId = typeof file.nextId === 'number' ? file.nextId : 2;
+    // The file's positions stay as they were saved when its structure is the one they were laid out for.
+    const signature = typeof file.structureSignature === 'string' ? { structureSignature: file.structureSignature } : {};
     const record = await createRecord(
       { firstName: text(file.firstName), lastName: text(file.lastName), birthDate: text(file.birthDate) },
-      { nodes, edges, nextId },
+      { nodes, edges, nextId, ...signature },
     );
     return { kind: 'restored', record };
   } catch (error) {

@@ -62,7 +62,7 @@ export function VaultSetupScreen({ onReady }: Props) {
   const [code, setCode] = useState<string | null>(null);
   const card = useRef<HTMLDivElement>(null);
   const titleId = useId();
-  const ids = { password: useId(), confirmation: useId(), recovery: useId(), help: useId() };
+  const ids = { password: useId(), confirmation: useId(), mismatch: useId(), recovery: useId(), help: useId() };
   useTrapFocus(card);
 
   const submit = async (event: FormEvent) => {
@@ -86,6 +86,8 @@ export function VaultSetupScreen({ onReady }: Props) {
   if (code !== null) return <RecoveryCodeDialog code={code} onClose={onReady} />;
 
   const ready = password.length >= MIN_PASSWORD_LENGTH && password === confirmation && !running;
+  // The button stays greyed while the two entries differ: say so where the eye is.
+  const mismatch = confirmation !== '' && confirmation !== password;
   return (
     <div className="portail-fond">
       <div className="portail" role="dialog" aria-modal="true" aria-labelledby={titleId} ref={card} data-ecran="coffre">
@@ -112,8 +114,15 @@ export function VaultSetupScreen({ onReady }: Props) {
             autoComplete="new-password"
             value={confirmation}
             disabled={running}
+            aria-invalid={mismatch}
+            aria-describedby={mismatch ? ids.mismatch : undefined}
             onChange={(event) => setConfirmation(event.target.value)}
           />
+          {mismatch && (
+            <p id={ids.mismatch} className="ligne-erreur portail-ecart">
+              {traduire('coffre.portail.err.confirmation')}
+            </p>
+          )}
           <label className="portail-case" htmlFor={ids.recovery}>
             <input
               id={ids.recovery}

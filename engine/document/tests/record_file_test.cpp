@@ -86,6 +86,28 @@ TEST(RecordFile, ExportedFileReadsBackUnchangedWithItsChecksum) {
             text);
 }
 
+TEST(RecordFile, TheStructureSignatureGoesThroughAFileAndIsCheckedWithIt) {
+  GenogramDocument document = family();
+  for (Node& node : document.nodes) node = normalisePerson(node);
+  const std::string text =
+      buildRecordFile("r", {}, document, "2024-03-05T13:07:42.123Z", std::string("0123456789abcdef"));
+  const Json file = Json::parse(text);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : file.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"version", "patientId", "firstName", "lastName", "birthDate",
+                                            "nodes", "edges", "nextId", "structureSignature",
+                                            "exportedAt", "checksum"}));
+  const RecordFileReading reading = readRecordFile(text, 1);
+  ASSERT_EQ(reading.outcome, RecordFileReading::Outcome::accepted);
+  EXPECT_EQ(reading.checksum, ChecksumStatus::ok);
+  EXPECT_EQ(reading.structureSignature, "0123456789abcdef");
+
+  // The checksum covers it: a file whose signature was altered is damaged.
+  Json altered = file;
+  altered["structureSignature"] = "fedcba9876543210";
+  EXPECT_EQ(checksumStatus(altered), ChecksumStatus::mismatch);
+}
+
 TEST(RecordFile, IdentityComesFromThePatientElseFromTheRecord) {
   GenogramDocument document = family();
   const RecordIdentity record{"Dossier", std::nullopt, "2000"};

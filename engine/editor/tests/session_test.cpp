@@ -168,6 +168,25 @@ TEST_F(EditorSessionTest, KeystrokesInOneFieldCoalesceUntilAPauseOfEightHundredM
   }
 }
 
+TEST_F(EditorSessionTest, ConfirmingAnUnchangedInlineNameTakesNoStep) {
+  EditorSession session = openSession(smallFamily());
+  const std::string added = session.addRelative("frere", "patient", {}, 0);
+  const std::uint64_t revision = session.revision();
+
+  // The field opened by the quick add, closed without typing; then a name
+  // confirmed again as it was, padded with spaces.
+  session.renameInline(added, "  ", 5000);
+  session.updatePerson("node-8", "identity", "firstName", "Ana", 6000);
+  session.renameInline("node-8", " Ana ", 9000);
+  EXPECT_EQ(session.history().undoDepth(), 2u);
+  EXPECT_EQ(session.revision(), revision + 1);
+
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(firstName(session, "node-8"), "");
+  ASSERT_TRUE(session.undo());
+  EXPECT_FALSE(hasNode(session, added));
+}
+
 TEST_F(EditorSessionTest, AChangeWithoutKeyNeverJoinsTheStepBeforeIt) {
   EditorSession session = openSession(smallFamily());
   session.updatePerson("patient", "identity", "firstName", "Lou", 0);
@@ -271,6 +290,39 @@ TEST_F(EditorSessionTest, OnlyStructuralChangesMoveAPersonFromWhereItWasDragged)
     c.edit(session);
     const Position& at = nodeIn(session, "node-8").position;
     EXPECT_EQ(at.x != 5000 || at.y != -4000, c.laysOut);
+  }
+}
+
+TEST_F(EditorSessionTest, AReopenedRecordKeepsItsMovesUntilItsStructureDiffers) {
+  Json record;
+  {
+    EditorSession session = openSession(smallFamily());
+    CanvasChange drag;
+    drag.id = "node-8";
+    drag.x = 5000;
+    drag.y = -4000;
+    session.applyCanvasChanges({drag}, 0);
+    record = session.recordFields();
+  }
+  EXPECT_EQ(record["structureSignature"], structureSignatureDigest(structureSignature(
+                                              documentFromJson(record).nodes, documentFromJson(record).edges)));
+
+  const EditorSession reopened(record);
+  EXPECT_EQ(nodeIn(reopened, "node-8").position.x, 5000);
+  EXPECT_EQ(nodeIn(reopened, "node-8").position.y, -4000);
+  EXPECT_FALSE(reopened.canUndo());
+  // Written again as it was opened, the record says the same.
+  EXPECT_EQ(reopened.recordFields()["structureSignature"], record["structureSignature"]);
+
+  // A record changed by a version that did not keep the signature up to
+  // date, or one that never had it, is laid out.
+  Json changed = record;
+  changed["edges"].erase(changed["edges"].size() - 1);  // node-14's children line
+  Json older = record;
+  older.erase("structureSignature");
+  for (const Json& stale : {changed, older}) {
+    const EditorSession session(stale);
+    EXPECT_NE(nodeIn(session, "node-8").position.x, 5000);
   }
 }
 

@@ -12,11 +12,12 @@ import {
   type KeyboardEvent as ToucheReact,
   type ReactNode,
   type Ref,
+  type RefObject,
   type SyntheticEvent,
 } from 'react';
 
 import { dessin, type PersonMetadata, type TypeParent, type VueLien, type VueNoeud, type VuePersonne } from '../../../engine';
-import { NO_DRAG_CLASS, NodeToolbarAnchor, useCanvasZoom, type CanvasSide } from '../../canvas';
+import { findNodeElement, NO_DRAG_CLASS, NodeToolbarAnchor, useCanvasTransform } from '../../canvas';
 import { traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
 import type { DemandeLien, OperationsHalo } from '../operations';
@@ -34,6 +35,7 @@ import {
   TYPES_HALO,
   type EtatHalo,
 } from './regles';
+import { memesPlacements, placerHalo, type PartieAPlacer, type PlacementPartie, type Rect } from './placement';
 
 // Distances from the person's box, in screen pixels.
 const ECART_PILULE = 14;
@@ -72,12 +74,79 @@ const ARRET = {
 };
 const CLASSE_ANCRE = `halo-ancre ${NO_DRAG_CLASS} nopan nowheel`;
 
-function Ancre({ node, side, offset, children }: { node: string; side: CanvasSide; offset: number; children: ReactNode }) {
+function Ancre({
+  node,
+  placement,
+  contenu,
+  children,
+}: {
+  node: string;
+  placement: PlacementPartie;
+  /** The part itself, measured to find where it fits. */
+  contenu: Ref<HTMLDivElement>;
+  children: ReactNode;
+}) {
   return (
-    <NodeToolbarAnchor nodeId={node} side={side} offset={offset} visible className={CLASSE_ANCRE} {...ARRET}>
-      {children}
+    <NodeToolbarAnchor
+      nodeId={node}
+      side={placement.side}
+      offset={placement.offset}
+      align={placement.align}
+      visible
+      className={CLASSE_ANCRE}
+      {...ARRET}
+    >
+      <div ref={contenu}>{children}</div>
     </NodeToolbarAnchor>
   );
+}
+
+type CleHalo = 'haut' | 'actions' | 'conjoint' | 'lien' | 'enfant';
+// Placed in this order: the child pill owns the space below before a part
+// moved there from above stacks past it.
+const ORDRE_PLACEMENT: readonly CleHalo[] = ['enfant', 'conjoint', 'lien', 'haut', 'actions'];
+const REPLIS: Readonly<Record<CleHalo, PartieAPlacer['replis']>> = {
+  haut: ['bottom'],
+  actions: ['bottom'],
+  enfant: ['top'],
+  conjoint: ['right', 'bottom', 'top'],
+  lien: ['left', 'bottom', 'top'],
+};
+// What may float over the canvas and hide a part: the history toolbar, the
+// sheets, the linking banner, the zoom controls.
+const RECOUVREMENTS = '.barre-historique, .fiche, .bandeau-liaison, .react-flow__panel';
+// A union point is small: the pointer aims around it.
+const MARGE_POINT_UNION = 4;
+
+const rect = (r: DOMRect): Rect => ({ x: r.x, y: r.y, width: r.width, height: r.height });
+
+/**
+ * What the parts shown around `personId` must avoid, read from the page:
+ * the canvas's visible box, the other persons' symbols and the union points,
+ * and what floats over the canvas. Null while the person is not drawn.
+ */
+function lireAlentours(personId: string): { personne: Rect; cadre: Rect; obstacles: Rect[] } | null {
+  const element = findNodeElement(personId);
+  const canevas = element?.closest('.react-flow');
+  if (!element || !canevas) return null;
+  const obstacles: Rect[] = [];
+  for (const autre of canevas.querySelectorAll<HTMLElement>('.react-flow__node')) {
+    if (autre === element) continue;
+    const symbole = autre.querySelector('.vue-personne-symbole');
+    if (symbole) {
+      obstacles.push(rect(symbole.getBoundingClientRect()));
+      continue;
+    }
+    const point = autre.querySelector('.vue-union');
+    if (point) {
+      const r = point.getBoundingClientRect();
+      const m = MARGE_POINT_UNION;
+      obstacles.push({ x: r.x - m, y: r.y - m, width: r.width + 2 * m, height: r.height + 2 * m });
+    }
+  }
+  const zone = canevas.closest('.editeur-canevas') ?? canevas.parentElement;
+  for (const dessus of zone?.querySelectorAll(RECOUVREMENTS) ?? []) obstacles.push(rect(dessus.getBoundingClientRect()));
+  return { personne: rect(element.getBoundingClientRect()), cadre: rect(canevas.getBoundingClientRect()), obstacles };
 }
 
 // Room kept between an open menu and the edge of the canvas, in pixels.
@@ -233,11 +302,11 @@ function motDuGenre(genre: string): string {
 }
 
 function MarqueGenre({ genre }: { genre: string }) {
-  if (genre === 'homme') return <span aria-hidden="true">H</span>;
-  if (genre === 'femme') return <span aria-hidden="true">F</span>;
+  if (genre === 'homme') return <span aria-hidden="true">{traduire('halo.genre.lettre.homme')}</span>;
+  if (genre === 'femme') return <span aria-hidden="true">{traduire('halo.genre.lettre.femme')}</span>;
   // No letter of its own: a neutral sign rather than the "?" of an unknown gender.
   if (genre === 'non-binaire') return <IconeNeutre />;
-  return <span aria-hidden="true">?</span>;
+  return <span aria-hidden="true">{traduire('halo.genre.lettre.indetermine')}</span>;
 }
 
 /** The birth and death labels stand on two lines above the symbol. */
@@ -254,7 +323,8 @@ function datesEmpilees(id: string, metadata: PersonMetadata, jour: string): bool
 export function PersonHalo(props: PersonHaloProps) {
   const { node, nodes, edges, inspectorOpen, pinned, calqueTaille, calqueReplie, focusClavierRef } = props;
   useLanguage();
-  const zoom = useCanvasZoom();
+  // Every pan and zoom moves the person on screen: where the parts fit is looked at again.
+  const [, , zoom] = useCanvasTransform();
   const [etat, setEtat] = useState<EtatHalo>(ETAT_REPOS);
   const etatRef = useRef(etat);
   etatRef.current = etat;
@@ -278,6 +348,39 @@ export function PersonHalo(props: PersonHaloProps) {
   const jour = jourLocal(new Date());
   const empile = useMemo(() => datesEmpilees(node.id, metadata, jour), [node.id, metadata, jour]);
   const hausse = empile ? HAUSSE_DATES_EMPILEES * zoom : 0;
+
+  const contenus: Record<CleHalo, RefObject<HTMLDivElement | null>> = {
+    haut: useRef<HTMLDivElement>(null),
+    actions: useRef<HTMLDivElement>(null),
+    conjoint: useRef<HTMLDivElement>(null),
+    lien: useRef<HTMLDivElement>(null),
+    enfant: useRef<HTMLDivElement>(null),
+  };
+  const propres: Record<CleHalo, PlacementPartie> = {
+    haut: { side: 'top', offset: ECART_PILULE + hausse, align: 'center' },
+    actions: { side: 'top', offset: ECART_ACTIONS + hausse, align: 'center' },
+    conjoint: { side: 'left', offset: ECART_PILULE, align: 'center' },
+    lien: { side: 'right', offset: ECART_PILULE, align: 'center' },
+    enfant: { side: 'bottom', offset: ECART_PILULE, align: 'center' },
+  };
+  const [placements, setPlacements] = useState<Record<string, PlacementPartie> | null>(null);
+  const place = (cle: CleHalo) => placements?.[cle] ?? propres[cle];
+  // Measured after each drawing, before it is painted: a part that does not
+  // fit where it belongs is moved before anyone sees it there.
+  useLayoutEffect(() => {
+    const alentours = lireAlentours(node.id);
+    if (!alentours) return;
+    const aPlacer: PartieAPlacer[] = [];
+    for (const cle of ORDRE_PLACEMENT) {
+      const element = contenus[cle].current;
+      if (!element) continue;
+      const { width, height } = element.getBoundingClientRect();
+      const { side, offset } = propres[cle];
+      aPlacer.push({ cle, taille: { width, height }, cote: side, ecart: offset, replis: REPLIS[cle] });
+    }
+    const calcul = placerHalo({ ...alentours, parties: aPlacer, hausse });
+    setPlacements((avant) => (memesPlacements(avant, calcul) ? avant : calcul));
+  });
 
   // Escape closes an open menu or question first, and goes no further. The
   // editor's linking mode listens on the window while capturing, so it has
@@ -401,7 +504,7 @@ export function PersonHalo(props: PersonHaloProps) {
   return (
     <>
       {parties.haut && (
-        <Ancre node={node.id} side="top" offset={ECART_PILULE + hausse}>
+        <Ancre node={node.id} placement={place('haut')} contenu={contenus.haut}>
           <div className="halo-partie">
             <Pilule
               boutonRef={(bouton) => {
@@ -437,7 +540,7 @@ export function PersonHalo(props: PersonHaloProps) {
       )}
 
       {parties.conjoint && (
-        <Ancre node={node.id} side="left" offset={ECART_PILULE}>
+        <Ancre node={node.id} placement={place('conjoint')} contenu={contenus.conjoint}>
           <Pilule
             texte={traduire('lien.type.conjoint')}
             visite="halo-conjoint"
@@ -448,7 +551,7 @@ export function PersonHalo(props: PersonHaloProps) {
       )}
 
       {parties.actions && (
-        <Ancre node={node.id} side="top" offset={ECART_ACTIONS + hausse}>
+        <Ancre node={node.id} placement={place('actions')} contenu={contenus.actions}>
           <div role="toolbar" aria-label={traduire('halo.actionsAria')} className="halo-actions">
             <button
               type="button"
@@ -516,7 +619,7 @@ export function PersonHalo(props: PersonHaloProps) {
       )}
 
       {parties.lien && (
-        <Ancre node={node.id} side="right" offset={ECART_PILULE}>
+        <Ancre node={node.id} placement={place('lien')} contenu={contenus.lien}>
           <div className="halo-partie">
             <Pilule
               boutonRef={pilules.lien}
@@ -534,7 +637,7 @@ export function PersonHalo(props: PersonHaloProps) {
       )}
 
       {parties.enfant && (
-        <Ancre node={node.id} side="bottom" offset={ECART_PILULE}>
+        <Ancre node={node.id} placement={place('enfant')} contenu={contenus.enfant}>
           <div className="halo-partie">
             <Pilule
               boutonRef={(bouton) => {

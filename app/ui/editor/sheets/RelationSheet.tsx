@@ -37,6 +37,11 @@ const STRUCTURES = [
   'normal',
 ] as const;
 const RUPTURES: readonly string[] = ['separation', 'divorce'];
+// A line keeps its kind: a couple half stays a couple, a children line stays
+// one, a direct bond stays a bond (the editor refuses any other structure).
+const STRUCTURES_COUPLE: readonly string[] = ['mariage', 'union-libre', 'fiancailles', 'separation', 'divorce'];
+const STRUCTURES_FILIATION: readonly string[] = ['filiation'];
+const STRUCTURES_LIEN_DIRECT: readonly string[] = ['germain', 'jumeaux', 'jumeaux-mono', 'normal'];
 const FILIATIONS = ['biologique', 'adoption', 'placement'] as const;
 const CONSANGUINITES = ['auto', 'force', 'off'] as const;
 const SENS: readonly string[] = ['aToB', 'bToA', 'mutuelle'];
@@ -89,6 +94,9 @@ export function RelationSheet(props: RelationSheetProps) {
   const entrePersonnes = estPersonne(source) && estPersonne(cible);
   const structure = parmi(data.structuralType, STRUCTURES, 'normal');
   const filiation = structure === 'filiation';
+  const structuresDuTrait = couple ? STRUCTURES_COUPLE : filiation ? STRUCTURES_FILIATION : STRUCTURES_LIEN_DIRECT;
+  // A stored kind foreign to the line stays shown as it is, not offered.
+  const structuresOffertes = STRUCTURES.filter((valeur) => structuresDuTrait.includes(valeur) || valeur === structure);
   const jumeaux = structure === 'jumeaux' || structure === 'jumeaux-mono';
   const qualitesOffertes: readonly string[] = entrePersonnes ? [...QUALITES, ...MALTRAITANCES] : QUALITES;
   const qualite = parmi(data.emotionalType, qualitesOffertes, 'normale');
@@ -136,10 +144,10 @@ export function RelationSheet(props: RelationSheetProps) {
           id="ei-structural"
           label={traduire('fiche.lien.structurel')}
           value={structure}
-          options={STRUCTURES.map((valeur) => ({
+          options={structuresOffertes.map((valeur) => ({
             value: valeur,
             label: traduire(`lien.structurel.${valeur}`),
-            disabled: seul && RUPTURES.includes(valeur),
+            disabled: (seul && RUPTURES.includes(valeur)) || !structuresDuTrait.includes(valeur),
           }))}
           onChange={props.onUpdateStructuralType}
         >
