@@ -7,7 +7,9 @@ import { setUpVault } from './journeys';
 let browser: Browser;
 let context: BrowserContext;
 let page: Page;
-let files: Record<'plain' | 'otherName' | 'encrypted' | 'damagedEnvelope' | 'noIterations', string>;
+let files: Record<'plain' | 'otherName' | 'encrypted' | 'damagedEnvelope' | 'noIterations' | 'moved', string>;
+// Where the file `moved` has its index patient, set by hand after its layout.
+let movedAt: { x: number; y: number };
 
 /** Record files as another installation writes them, one of them encrypted under its own password. */
 async function writeFiles(): Promise<typeof files> {
@@ -28,14 +30,40 @@ async function writeFiles(): Promise<typeof files> {
         '2026-11-30T08:00:00.000Z',
       );
     const plain = build('Inès', 'Dupont');
+    // Laid out by an editor, then the patient moved by hand: the file keeps
+    // the digest of the structure its positions were laid out for.
+    const session = engine.SessionEditeur.ouvrir({
+      nodes: [person('patient', 'Lou', 'Moreau', true), person('node-2', 'Mère', 'Moreau', false)],
+      edges: [],
+      nextId: 3,
+    });
+    const laid = session.dossier();
+    session.fermer();
+    const nodes = laid.nodes as Array<{ position: { x: number; y: number } }>;
+    nodes[0]!.position = { x: nodes[0]!.position.x + 400, y: nodes[0]!.position.y + 150 };
+    const moved = engine.moteur.buildRecordFile(
+      'patient-1700000000000-mmmmmm',
+      null,
+      { nodes: laid.nodes as never, edges: [], nextId: laid.nextId, structureSignature: laid.structureSignature },
+      '2026-11-30T08:00:00.000Z',
+    );
     await vault.activateVault('autre-mdp');
     const encrypted = await vault.encryptExport(build('Paul', 'Martin'));
     const envelope = JSON.parse(encrypted);
     const damagedEnvelope = JSON.stringify({ ...envelope, data: `${envelope.data.slice(0, -6)}AAAAAA` });
     const noIterations = JSON.stringify({ ...envelope, kdf: { iterations: 0 } });
-    return { plain, encrypted, damagedEnvelope, noIterations, otherName: plain.replaceAll('Inès', 'Agnès') };
+    return {
+      plain,
+      encrypted,
+      damagedEnvelope,
+      noIterations,
+      otherName: plain.replaceAll('Inès', 'Agnès'),
+      moved,
+      movedAt: nodes[0]!.position,
+    };
   });
   await other.close();
+  movedAt = written.movedAt;
   return written;
 }
 
@@ -124,5 +152,15 @@ describe('restoring a record file', () => {
     await restore(JSON.stringify({ version: 5, firstName: 'X', nodes: 'pas une liste', edges: [] }));
     await expect.poll(() => errorLine().textContent()).toMatch(/^Restauration impossible : .+/);
     expect(await names()).toEqual(before);
+  });
+
+  it('opens a restored record with the positions it was exported with', async () => {
+    await restore(files.moved);
+    await page.getByRole('button', { name: 'Ouvrir le dossier de Lou Moreau' }).click();
+    const patient = page.locator('.react-flow__node[data-id="patient"]');
+    await patient.locator('.vue-personne-nom').waitFor();
+    expect(await patient.evaluate((el) => (el as HTMLElement).style.transform)).toBe(
+      `translate(${movedAt.x}px, ${movedAt.y}px)`,
+    );
   });
 });
