@@ -57,6 +57,7 @@ export async function openApp(browser: Browser, options: PageOptions = {}): Prom
 export interface Harness {
   vault: typeof import('../storage/vault');
   store: typeof import('../storage/recordStore');
+  database: typeof import('../storage/database');
   engine: typeof import('../engine');
 }
 

@@ -364,6 +364,22 @@ describe('genogram editor', () => {
     expect(erreursConsole.filter((texte) => texte.includes('Erreur de sauvegarde'))).toEqual([]);
   });
 
+  it('shows a change made just before going back to the list, on its card and when reopened', async () => {
+    await ouvrirFamille();
+    const retour = (await page.getByRole('button', { name: 'Dossiers', exact: true }).boundingBox())!;
+    await selectionner('patient');
+    await page.evaluate(() => window.editeurEssai!.controleur.operations.halo.onRename());
+    await page.locator('.saisie-prenom').fill('Lucie');
+    // One click, as a user makes it: the field loses the focus (the change) and the editor closes.
+    await page.mouse.click(retour.x + retour.width / 2, retour.y + retour.height / 2);
+    await page.locator('[data-ecran="accueil"]').waitFor();
+    expect(await page.locator('.carte-nom').allTextContents()).toEqual(['Lucie Roux']);
+
+    await page.getByRole('button', { name: 'Ouvrir le dossier de Lucie Roux' }).click();
+    await noeud('patient').locator('.vue-personne-nom').waitFor();
+    expect(await nomAffiche('patient')).toBe('Lucie Roux');
+  });
+
   it('lays the genogram out again after a structural change, and moves nobody on a rename', async () => {
     await ouvrirFamille();
     const depart = await positions();

@@ -155,3 +155,37 @@ describe('the genogram of an older version', () => {
     await context.close();
   });
 });
+
+describe('the genogram an older version left in Web Storage', () => {
+  it('removes its clear copy at the next start when the removal failed after the migration', async () => {
+    const { context, page } = await openHarness(browser);
+    const first = await page.evaluate(async () => {
+      const { store } = window.harness;
+      localStorage.setItem('genogram-app-data', JSON.stringify({ nodes: [{ id: 'patient' }, { id: 'node-2' }], nextId: 3 }));
+      // The platform refuses this one removal.
+      const removeItem = Storage.prototype.removeItem;
+      Storage.prototype.removeItem = () => {
+        throw new DOMException('refused', 'SecurityError');
+      };
+      try {
+        return await store.listRecords();
+      } finally {
+        Storage.prototype.removeItem = removeItem;
+      }
+    });
+    expect(first).toMatchObject([{ firstName: 'Dossier', lastName: 'importé' }]);
+    expect(await page.evaluate(() => localStorage.getItem('genogram-app-data'))).not.toBeNull();
+
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+    const next = await page.evaluate(async () => {
+      const { store } = window.harness;
+      const list = await store.listRecords();
+      await store.deleteRecord(list[0]!.id);
+      return { list, afterDelete: await store.listRecords(), left: localStorage.getItem('genogram-app-data') };
+    });
+    expect(next).toEqual({ list: first, afterDelete: [], left: null });
+    expect(await readStore(page, 'state')).toEqual([]);
+    await context.close();
+  });
+});

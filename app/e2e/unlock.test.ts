@@ -78,10 +78,19 @@ describe('unlocking', () => {
   });
 
   it('has the recovery code retyped on the home screen until it has been checked', async () => {
+    const toggleSettings = async () => {
+      await page.getByRole('button', { name: 'Réglages' }).click();
+      await page.locator('[data-ecran="a-venir-reglages"]').waitFor();
+      await page.getByRole('button', { name: 'Réglages' }).click();
+      await page.locator('.accueil-dossiers').waitFor();
+    };
     const panel = page.locator('[data-ecran="epreuve-code"]');
     await panel.waitFor();
     expect(await panel.locator('p').first().textContent()).toMatch(/^Vous n’avez jamais vérifié/);
     await page.getByRole('button', { name: 'Plus tard' }).click();
+    expect(await panel.count()).toBe(0);
+    // The choice holds while the home screen is shown, settings opened and closed included.
+    await toggleSettings();
     expect(await panel.count()).toBe(0);
 
     await page.reload();
@@ -97,6 +106,8 @@ describe('unlocking', () => {
     await expect.poll(() => panel.getByRole('status').textContent()).toBe('C’est bien votre code. Rangez-le là où vous l’avez trouvé.');
     expect(await panel.locator('p').first().textContent()).toBe('Code vérifié il y a 0 jours. Rien à faire.');
     expect(await field.inputValue()).toBe('');
+    await toggleSettings();
+    expect(await panel.getByRole('status').textContent()).toBe('C’est bien votre code. Rangez-le là où vous l’avez trouvé.');
     const settings = (await readStore(page, 'settings')) as unknown[];
     expect(settings).toContainEqual(expect.stringMatching(/^\d{4}-\d\d-\d\dT.*Z$/));
 

@@ -21,9 +21,19 @@ export function requestResult<T>(request: IDBRequest<T>): Promise<T> {
 function transactionDone(tx: IDBTransaction): Promise<void> {
   return new Promise((resolve, reject) => {
     tx.oncomplete = () => resolve();
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error ?? new DOMException('Transaction aborted', 'AbortError'));
+    // A failed request reaches the transaction before the transaction records
+    // the error (it is still null here): the cause is the request's own error.
+    tx.onerror = (event) => reject(failureOf(event.target) ?? tx.error ?? abortError());
+    tx.onabort = () => reject(tx.error ?? abortError());
   });
+}
+
+function failureOf(target: EventTarget | null): DOMException | null {
+  return target instanceof IDBRequest || target instanceof IDBTransaction ? target.error : null;
+}
+
+function abortError(): DOMException {
+  return new DOMException('Transaction aborted', 'AbortError');
 }
 
 export function openDatabase(): Promise<IDBDatabase> {

@@ -19,6 +19,11 @@ export { DB_NAME, DB_VERSION, openDatabase, STORE_PATIENTS, STORE_SETTINGS, STOR
 
 /** Key of the single genogram kept by older versions, in the `state` store or in Web Storage. */
 export const LEGACY_KEY = 'genogram-app-data';
+/**
+ * Present in the `state` store from the write of a record migrated out of Web
+ * Storage until the clear copy left there has been removed.
+ */
+export const LEGACY_CLEANUP_KEY = 'genogram-app-data-a-effacer';
 
 export interface GenogramContent {
   nodes: unknown[];
@@ -136,9 +141,13 @@ export function sortSummaries<T extends { updatedAt?: unknown }>(entries: readon
 
 // ---- Writes ---------------------------------------------------------------------
 
+// A record write resolves only once the platform has flushed it: the editor
+// shows a change as saved, and the user may close the window, on that answer.
+const DURABLE = { strict: true } as const;
+
 async function putRecord(record: PatientRecord): Promise<PatientRecord> {
   const stored = await sealRecord(record);
-  await runRequest(STORE_PATIENTS, 'readwrite', (s) => s.put(stored));
+  await runRequest(STORE_PATIENTS, 'readwrite', (s) => s.put(stored), DURABLE);
   return record;
 }
 
@@ -185,7 +194,7 @@ export function duplicateRecord(
 }
 
 export async function deleteRecord(id: string): Promise<void> {
-  await runRequest(STORE_PATIENTS, 'readwrite', (s) => s.delete(id));
+  await runRequest(STORE_PATIENTS, 'readwrite', (s) => s.delete(id), DURABLE);
 }
 
 // ---- Reads ----------------------------------------------------------------------
@@ -251,11 +260,19 @@ export function migrateLegacyGenogram(): Promise<void> {
 
 async function runMigration(): Promise<void> {
   const found = await runTransaction([STORE_PATIENTS, STORE_STATE], 'readonly', async (tx) => {
-    const count = await requestResult(tx.objectStore(STORE_PATIENTS).count());
-    if (count > 0) return null;
-    return { fromState: await requestResult(tx.objectStore(STORE_STATE).get(LEGACY_KEY) as IDBRequest<unknown>) };
+    const state = tx.objectStore(STORE_STATE);
+    const cleanupPending = (await requestResult(state.get(LEGACY_CLEANUP_KEY) as IDBRequest<unknown>)) !== undefined;
+    if ((await requestResult(tx.objectStore(STORE_PATIENTS).count())) > 0) {
+      return { cleanupPending, empty: false, fromState: undefined as unknown };
+    }
+    return { cleanupPending, empty: true, fromState: await requestResult(state.get(LEGACY_KEY) as IDBRequest<unknown>) };
   });
-  if (found === null) return;
+  if (found.cleanupPending) {
+    // Already migrated: what is left is the clear copy, never a genogram to migrate again.
+    await removeLegacyFromWebStorage();
+    return;
+  }
+  if (!found.empty) return;
   const inState = found.fromState !== undefined;
   const legacy = inState ? found.fromState : readLegacyFromWebStorage();
   if (!isObject(legacy) || !Array.isArray(legacy.nodes) || legacy.nodes.length === 0) return;
@@ -273,14 +290,31 @@ async function runMigration(): Promise<void> {
     nextId: typeof legacy.nextId === 'number' ? legacy.nextId : 1,
   };
   const sealed = await sealRecord(record);
-  const written = await runTransaction([STORE_PATIENTS, STORE_STATE], 'readwrite', async (tx) => {
-    // Another window may have migrated meanwhile.
-    if ((await requestResult(tx.objectStore(STORE_PATIENTS).count())) > 0) return false;
-    tx.objectStore(STORE_PATIENTS).put(sealed);
-    if (inState) tx.objectStore(STORE_STATE).delete(LEGACY_KEY);
-    return true;
-  });
-  if (written && !inState) removeStorage(LEGACY_KEY);
+  const written = await runTransaction(
+    [STORE_PATIENTS, STORE_STATE],
+    'readwrite',
+    async (tx) => {
+      // Another window may have migrated meanwhile.
+      if ((await requestResult(tx.objectStore(STORE_PATIENTS).count())) > 0) return false;
+      tx.objectStore(STORE_PATIENTS).put(sealed);
+      // Web Storage cannot join this transaction: the mark makes every later
+      // start remove the clear copy until that succeeds.
+      if (inState) tx.objectStore(STORE_STATE).delete(LEGACY_KEY);
+      else tx.objectStore(STORE_STATE).put(true, LEGACY_CLEANUP_KEY);
+      return true;
+    },
+    DURABLE,
+  );
+  if (written && !inState) await removeLegacyFromWebStorage();
+}
+
+/** Removes the clear Web Storage copy of a migrated genogram, then its mark; kept for the next start on failure. */
+async function removeLegacyFromWebStorage(): Promise<void> {
+  if (!removeStorage(LEGACY_KEY)) {
+    console.error('Effacement du génogramme hérité de localStorage impossible ; nouvel essai au prochain démarrage.');
+    return;
+  }
+  await runRequest(STORE_STATE, 'readwrite', (s) => s.delete(LEGACY_CLEANUP_KEY));
 }
 
 // ---- Settings ---------------------------------------------------------------------

@@ -76,6 +76,9 @@ export class VaultError extends Error {
 let dataKey: CryptoKey | null = null;
 let configInForce: VaultConfigV2 | null = null;
 let locked = false;
+// A vault, once set up, is never turned off: after one configuration has been
+// read in this page, a missing one is a storage fault, not the absence of a vault.
+let configSeen = false;
 
 export function isVaultUnlocked(): boolean {
   return dataKey !== null;
@@ -96,6 +99,7 @@ function holdKey(key: CryptoKey, config: VaultConfigV2): void {
   dataKey = key;
   configInForce = config;
   locked = false;
+  configSeen = true;
 }
 
 // ---- Primitives -------------------------------------------------------------
@@ -236,6 +240,7 @@ export function normaliseRecoveryCode(text: string): string {
 async function loadConfig(): Promise<VaultConfig | null> {
   const value = await runRequest(STORE_SETTINGS, 'readonly', (s) => s.get(VAULT_CONFIG_KEY) as IDBRequest<unknown>);
   if (value === undefined) return null;
+  configSeen = true;
   // Whatever is stored there means a vault exists; a damaged value simply opens with nothing.
   return (isObject(value) ? value : {}) as unknown as VaultConfig;
 }
@@ -246,16 +251,37 @@ function storeConfig(config: VaultConfigV2): Promise<void> {
   );
 }
 
-/** The stored configuration, or null (also when it cannot be read); updates the locked flag. */
+/**
+ * The stored configuration, or null (also when it cannot be read); updates the
+ * locked flag. A configuration that cannot be read may well exist: without a
+ * key the vault then counts as locked, so that nothing is written in clear.
+ */
 export async function readVaultConfig(): Promise<VaultConfig | null> {
   let config: VaultConfig | null = null;
+  let unreadable = false;
   try {
     config = await loadConfig();
   } catch (error) {
+    unreadable = true;
     console.error('Lecture de la configuration du coffre impossible :', error);
   }
-  locked = config !== null && dataKey === null;
+  locked = dataKey === null && (config !== null || unreadable || configSeen);
   return config;
+}
+
+/**
+ * Whether a value may be written without a key: only when no vault exists,
+ * which the stored configuration itself must say. A configuration seen in this
+ * page, or one that cannot be read, refuses.
+ */
+async function noVaultStored(): Promise<boolean> {
+  if (locked || configSeen) return false;
+  try {
+    return (await loadConfig()) === null;
+  } catch (error) {
+    console.error('Lecture de la configuration du coffre impossible :', error);
+    return false;
+  }
 }
 
 export async function isVaultConfigured(): Promise<boolean> {
@@ -281,20 +307,31 @@ function isSealed(value: unknown): value is Record<string, unknown> {
   return isObject(value) && value.vault === 1;
 }
 
-/** What the record store keeps for `record`: sealed while unlocked, refused while locked. */
+/** What the record store keeps for `record`: sealed while unlocked, in clear only when no vault exists. */
 export async function sealRecord<T extends object>(record: T): Promise<T | SealedRecord> {
   const key = dataKey;
   if (key) return sealWith(key, record as Record<string, unknown>);
-  if (locked) throw new VaultError('coffre.err.ecritureVerrouillee');
+  if (!(await noVaultStored())) {
+    // The key may have arrived while the configuration was read.
+    if (dataKey) return sealWith(dataKey, record as Record<string, unknown>);
+    throw new VaultError('coffre.err.ecritureVerrouillee');
+  }
   return record;
 }
 
-/** The record behind a stored value; a plain value comes back unchanged. */
+/**
+ * The record behind a stored value; a plain value comes back unchanged. A
+ * sealed record opens only under the key it is stored under: a sealed value
+ * copied to another entry must not pass for that entry's record (its next
+ * save would overwrite the record it was copied from).
+ */
 export async function openSealedRecord(value: unknown): Promise<unknown> {
   if (!isSealed(value)) return value;
   const key = dataKey;
   if (!key) throw new VaultError('coffre.err.dossierChiffre');
-  return openWith(key, value);
+  const opened = await openWith(key, value);
+  if (!isObject(opened) || opened.id !== value.id) throw new Error('The sealed record belongs to another entry.');
+  return opened;
 }
 
 function readAllStored(): Promise<unknown[]> {
@@ -502,7 +539,7 @@ export async function encryptExport(text: string): Promise<string> {
   const key = dataKey;
   const config = configInForce;
   if (!key || !config) {
-    if (locked) throw new VaultError('coffre.err.exportVerrouille');
+    if (!(await noVaultStored())) throw new VaultError('coffre.err.exportVerrouille');
     return text;
   }
   const { iv, data } = await encryptText(key, text);

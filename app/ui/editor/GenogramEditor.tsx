@@ -26,6 +26,7 @@ import { BandeauLiaison } from './BandeauLiaison';
 import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
 import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './controleur';
+import { terminerLesEcritures } from './enregistrement';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
 import { PersonHalo } from './halo';
@@ -64,7 +65,9 @@ export function GenogramEditor({ patientId, onBackToList }: GenogramEditorProps)
   useEffect(() => {
     let vivant = true;
     let ouvert: ControleurEditeur | null = null;
-    getRecord(patientId)
+    // The same record closed a moment ago may still be on its way to the store.
+    terminerLesEcritures()
+      .then(() => getRecord(patientId))
       .then((dossier) => {
         // An answer that comes after the editor closed opens nothing.
         if (!vivant) return;

@@ -143,11 +143,16 @@ export class ControleurEditeur {
     return this.dossier;
   }
 
-  /** The record closes: pending writes still happen, the engine forgets the session. */
+  /**
+   * The record closes: a pending write starts now rather than after a frame
+   * that may never come, so that the list and a reopening read it (they wait
+   * for `terminerLesEcritures`); the engine forgets the session.
+   */
   fermer(): void {
     if (this.ferme) return;
     this.ferme = true;
     this.ecritures.figer();
+    this.ecritures.presser();
     this.session.fermer();
   }
 

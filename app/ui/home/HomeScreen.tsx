@@ -6,11 +6,12 @@ import { recordJournalEntry } from '../../storage/journal';
 import { deleteRecord, getSetting, listRecords, setSetting, type RecordSummary } from '../../storage/recordStore';
 import { isVaultConfigured } from '../../storage/vault';
 import { EcranAVenir } from '../EcranAVenir';
+import { terminerLesEcritures } from '../editor/enregistrement';
 import { traduire } from '../messages';
 import { renderEmphasis } from '../renderEmphasis';
 import { useLanguage } from '../useLanguage';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
-import { RecoveryCheckPanel } from '../vault/RecoveryCheckPanel';
+import { FRESH_RECOVERY_CHECK, RecoveryCheckPanel, type RecoveryCheckMemory } from '../vault/RecoveryCheckPanel';
 import { HomeHeader } from './HomeHeader';
 import { EyeIcon } from './icons';
 import { NewRecordForm } from './NewRecordForm';
@@ -54,6 +55,8 @@ function useRecordList() {
 
   const reload = useCallback(async () => {
     try {
+      // A record just closed may still be on its way to the store: list what it holds once written.
+      await terminerLesEcritures();
       const list = await listRecords();
       if (!alive.current) return;
       setRecords(list);
@@ -106,6 +109,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
   const [formOpen, setFormOpen] = useState(false);
   const [restoreError, setRestoreError] = useState('');
   const [passwordRequest, setPasswordRequest] = useState<PasswordRequest | null>(null);
+  const [recoveryCheck, setRecoveryCheck] = useState<RecoveryCheckMemory>(FRESH_RECOVERY_CHECK);
   const fileInput = useRef<HTMLInputElement>(null);
   const titleId = useId();
 
@@ -182,7 +186,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
         <EcranAVenir ecran="reglages" inline />
       ) : (
         <>
-          <RecoveryCheckPanel />
+          <RecoveryCheckPanel memory={recoveryCheck} setMemory={setRecoveryCheck} />
           {formOpen && <NewRecordForm onCreated={onOpenPatient} onCancel={() => setFormOpen(false)} />}
           <section className="accueil-dossiers" aria-labelledby={titleId}>
             <div className="accueil-dossiers-entete">

@@ -44,6 +44,7 @@ export function PasswordPrompt({ message, onAnswer }: Props) {
           className="champ"
           autoComplete="current-password"
           autoFocus
+          data-focus-initial
           value={password}
           onChange={(event) => setPassword(event.target.value)}
         />

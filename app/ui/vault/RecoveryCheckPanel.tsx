@@ -1,4 +1,4 @@
-import { useEffect, useId, useState, type FormEvent } from 'react';
+import { useEffect, useId, useState, type Dispatch, type FormEvent, type SetStateAction } from 'react';
 
 import { nowIso } from '../../platform/clock';
 import { getSetting, setSetting } from '../../storage/recordStore';
@@ -30,16 +30,34 @@ function useInputs(): Inputs | null {
   return inputs;
 }
 
+/**
+ * What the panel keeps for as long as the home screen is shown, held by the
+ * home screen: the panel itself leaves the page while the settings are open.
+ */
+export interface RecoveryCheckMemory {
+  /** "Plus tard" was pressed. */
+  dismissed: boolean;
+  result: 'bon' | 'mauvais' | null;
+  /** The time of a check that succeeded in this panel. */
+  lastCheck: string | undefined;
+}
+
+export const FRESH_RECOVERY_CHECK: RecoveryCheckMemory = { dismissed: false, result: null, lastCheck: undefined };
+
+interface Props {
+  memory: RecoveryCheckMemory;
+  setMemory: Dispatch<SetStateAction<RecoveryCheckMemory>>;
+}
+
 /** Asks every 182 days to retype the recovery code, so that its loss is found while it can be repaired. */
-export function RecoveryCheckPanel() {
+export function RecoveryCheckPanel({ memory, setMemory }: Props) {
   const inputs = useInputs();
-  const [lastCheck, setLastCheck] = useState<unknown>(undefined);
-  const [dismissed, setDismissed] = useState(false);
+  const { dismissed, result, lastCheck } = memory;
   const [typed, setTyped] = useState('');
   const [running, setRunning] = useState(false);
-  const [result, setResult] = useState<'bon' | 'mauvais' | null>(null);
   const titleId = useId();
   const fieldId = useId();
+  const setResult = (next: RecoveryCheckMemory['result']) => setMemory((kept) => ({ ...kept, result: next }));
 
   if (inputs === null || !inputs.applies || dismissed) return null;
   const state = recoveryCheckState(lastCheck ?? inputs.lastCheck, Date.now());
@@ -51,14 +69,15 @@ export function RecoveryCheckPanel() {
     setRunning(true);
     try {
       const good = await verifyRecoveryCode(typed);
-      setResult(good ? 'bon' : 'mauvais');
       if (good) {
         const now = nowIso();
-        setLastCheck(now);
+        setMemory((kept) => ({ ...kept, result: 'bon', lastCheck: now }));
         setTyped('');
         await setSetting(LAST_RECOVERY_CHECK_KEY, now).catch((error: unknown) =>
           console.error("Enregistrement de l'épreuve du code de récupération impossible :", error),
         );
+      } else {
+        setResult('mauvais');
       }
     } catch (error) {
       console.error('Vérification du code de récupération impossible :', error);
@@ -93,7 +112,7 @@ export function RecoveryCheckPanel() {
           <button type="submit" className="bouton bouton-primaire" disabled={typed.trim() === '' || running}>
             {traduire('secours.verifier')}
           </button>
-          <button type="button" className="bouton" onClick={() => setDismissed(true)}>
+          <button type="button" className="bouton" onClick={() => setMemory((kept) => ({ ...kept, dismissed: true }))}>
             {traduire('secours.plusTard')}
           </button>
         </div>

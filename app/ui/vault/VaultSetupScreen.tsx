@@ -63,7 +63,7 @@ export function VaultSetupScreen({ onReady }: Props) {
   const card = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const ids = { password: useId(), confirmation: useId(), mismatch: useId(), recovery: useId(), help: useId() };
-  useTrapFocus(card);
+  useTrapFocus(card, undefined, code === null);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
