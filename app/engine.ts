@@ -696,8 +696,8 @@ export interface VocabulaireNotation {
 
 export const lectures = {
   /** The age shown for a person; `today` is the local calendar day, "YYYY-MM-DD". */
-  ageText: (birthDate: string, deathDate: string, manualAge: string, today: string) =>
-    appeler<string | null>('ageText', birthDate, deathDate, manualAge, today),
+  ageText: (birthDate: string, deathDate: string, manualAge: string, today: string, deceased: boolean) =>
+    appeler<string | null>('ageText', birthDate, deathDate, manualAge, today, deceased),
   describeEdge: (document: DocumentLu, edgeId: string) => appeler<DescriptionLien>('describeEdge', document, edgeId),
   unionKinship: (document: DocumentLu, unionId: string) => appeler<ParenteTrouvee>('unionKinship', document, unionId),
   incestMark: (document: DocumentLu, edgeId: string) =>

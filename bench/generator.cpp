@@ -130,9 +130,9 @@ class Generateur {
   }
 
   void ajouterJumeaux(std::size_t a, std::size_t b) {
-    Edge lien =
-        makeFiliationEdge(drawId("edge", doc_.nextId), personnes_[a].id, "right", personnes_[b].id);
-    lien.targetHandle = std::string(kHandleLeft);
+    // Twins are joined top to top, as the editor joins them.
+    Edge lien = makeFiliationEdge(drawId("edge", doc_.nextId), personnes_[a].id,
+                                  std::string(kHandleTop), personnes_[b].id);
     lien.data.structuralType = tirage_.chance(30) ? "jumeaux-mono" : "jumeaux";
     doc_.edges.push_back(std::move(lien));
   }

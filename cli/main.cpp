@@ -8,7 +8,8 @@
 //   ziridarivo-cli checksum FILE
 //       the record checksum of a file (8 hexadecimal digits)
 //   ziridarivo-cli svg FILE [--legend] [--events] [--notice TEXT]
-//       the SVG document of the record's genogram, drawn where its nodes stand
+//       the SVG document of the record's genogram, drawn where its nodes stand,
+//       with the kinship marks the editor shows
 //   ziridarivo-cli diagnose FILE
 //       the drawing diagnostics of the record's genogram as JSON
 //   ziridarivo-cli layout FILE
@@ -29,11 +30,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/json_reader.hpp"
 #include "bench/generator.hpp"
 #include "document/dates.hpp"
 #include "document/record_file.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"
+#include "editor/canvas_view.hpp"
 #include "i18n/catalogue.hpp"
 #include "i18n/collation.hpp"
 #include "layout/search.hpp"
@@ -102,7 +105,7 @@ int checksum(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
   const auto text = readFile(args[0]);
   if (!text) return 2;
-  const zir::Json file = zir::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  const zir::Json file = zir::parseJson(*text);
   if (file.is_discarded()) {
     std::cerr << "ziridarivo-cli: " << zir::traduire("imports.pasUnGenogramme") << '\n';
     return 1;
@@ -135,7 +138,7 @@ std::optional<zir::GenogramDocument> readGenogram(const std::string& path,
   if (reading.outcome == zir::RecordFileReading::Outcome::accepted && !file) {
     return std::move(reading.document);
   }
-  zir::Json parsed = zir::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  zir::Json parsed = zir::parseJson(*text);
   if (parsed.is_discarded() || !parsed.is_object()) {
     std::cerr << "ziridarivo-cli: " << path << ": " << zir::traduire("imports.pasUnGenogramme")
               << '\n';
@@ -179,7 +182,10 @@ int svg(const std::vector<std::string>& args) {
   if (!path) return usage();
   const auto document = readGenogram(*path);
   if (!document) return 1;
-  const auto drawing = zir::composerSvg(document->nodes, document->edges, options, today());
+  // Drawn as the editor draws it: with the consanguinity and incest marks
+  // that the family structure gives (the file does not store them).
+  const std::vector<zir::Edge> shown = zir::aretesMarquees(document->nodes, document->edges);
+  const auto drawing = zir::composerSvg(document->nodes, shown, options, today());
   if (!drawing) {
     std::cerr << "ziridarivo-cli: " << *path << ": no person to draw\n";
     return 1;

@@ -223,3 +223,25 @@ describe('what the views do', () => {
     expect(await page.evaluate(() => window.vues.appels)).toEqual(avant);
   });
 });
+
+describe('what lies over what', () => {
+  afterEach(fermer);
+
+  it("keeps a single parent's children line under the parent's symbol while the child is selected", async () => {
+    ({ context, page } = await openTestPage(browser, 'views-harness', { query: '?demi', viewport: { width: 1000, height: 760 } }));
+    await page.locator('g[data-relation="edge-fz"]').waitFor({ state: 'attached' });
+    // A new relative comes selected; raised with it, the line would show
+    // through the father's square from his union point down to its edge.
+    await personne('node-zoe').locator('svg.vue-personne-symbole').click();
+    await expect.poll(() => page.locator('#canevas .react-flow__node.selected').count()).toBe(1);
+    const dessus = await personne('node-paul').locator('svg.vue-personne-symbole').evaluate((symbole) => {
+      const boite = symbole.getBoundingClientRect();
+      // On the line, between the union point (46) and the square's bottom side (55).
+      return [0.82, 0.88].map((part) => {
+        const haut = document.elementFromPoint(boite.left + boite.width / 2, boite.top + boite.height * part);
+        return haut?.closest('.react-flow__edges, .react-flow__node')?.className.toString() ?? '';
+      });
+    });
+    for (const classe of dessus) expect(classe).toMatch(/react-flow__node/);
+  });
+});

@@ -315,8 +315,10 @@ std::optional<int> ageInYears(std::string_view birthDate,
 }
 
 std::optional<std::string> ageText(std::string_view birthDate, std::string_view deathDate,
-                                   std::string_view manualAge, const CalendarDay& today) {
+                                   std::string_view manualAge, bool deceased,
+                                   const CalendarDay& today) {
   if (!isBlank(manualAge)) return leadingInteger(manualAge);
+  if (deceased && isBlank(deathDate)) return std::nullopt;
 
   const auto birth = parseApproxDate(birthDate);
   if (!birth) return std::nullopt;

@@ -73,9 +73,12 @@ std::optional<int> ageInYears(std::string_view birthDate,
                               std::string_view manualAge, const CalendarDay& today);
 
 // The age drawn under a person: exact ("39") when both ends are known to the
-// day, else "~40" from the years, none when it cannot be told.
+// day, else "~40" from the years, none when it cannot be told. A person marked
+// deceased whose death date is unknown has no age (counting to today would
+// age the dead), unless a manual age is given.
 std::optional<std::string> ageText(std::string_view birthDate, std::string_view deathDate,
-                                   std::string_view manualAge, const CalendarDay& today);
+                                   std::string_view manualAge, bool deceased,
+                                   const CalendarDay& today);
 
 // Trimmed as JavaScript's String.prototype.trim trims (Unicode white space).
 // Byte length of the white-space character at `at` (JavaScript's \s), or 0.

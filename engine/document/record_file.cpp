@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json_reader.hpp"
 #include "document/normalise.hpp"
 
 namespace zir {
@@ -305,12 +306,8 @@ RecordFileReading readRecordFile(std::string_view text, long long counterWhenMis
     reading.refusal = tooLargeRefusal(text.size());
     return reading;
   }
-  Json file;
-  try {
-    file = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  } catch (const nlohmann::json::exception&) {
-    file = Json(Json::value_t::discarded);
-  }
+  // Read as the browser's JSON.parse reads it (lone surrogates included).
+  const Json file = parseJson(text);
   if (file.is_discarded()) {
     reading.outcome = RecordFileReading::Outcome::unreadable;
     reading.refusal = refusal("imports.pasUnGenogramme");

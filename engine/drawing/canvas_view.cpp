@@ -151,9 +151,14 @@ DessinCanevas dessinRelationCanevas(const VueRelationCanevas& vue) {
   g.consanguine = drapeau(data, "consanguineous");
 
   const bool lineIsCouple = estCouple(edge);
+  const bool twins = !lineIsCouple && (g.kind == "jumeaux" || g.kind == "jumeaux-mono");
   const double stagger = nombre(data, "siblingStagger");
-  g.source = bout(vue.source, edge.sourceHandle, vue.pointSource, lineIsCouple, stagger, true);
-  g.cible = bout(vue.cible, edge.targetHandle, vue.pointCible, lineIsCouple, stagger, false);
+  // Twins are joined at their tops whatever handles the line kept from an
+  // earlier kind.
+  const std::string& sourceHandle = twins ? std::string(kHandleTop) : edge.sourceHandle;
+  const std::string& targetHandle = twins ? std::string(kHandleTop) : edge.targetHandle;
+  g.source = bout(vue.source, sourceHandle, vue.pointSource, lineIsCouple, stagger, true);
+  g.cible = bout(vue.cible, targetHandle, vue.pointCible, lineIsCouple, stagger, false);
   const Point s = g.source;
   const Point t = g.cible;
 
@@ -165,7 +170,7 @@ DessinCanevas dessinRelationCanevas(const VueRelationCanevas& vue) {
 
   if (lineIsCouple) {
     couple(vue, g, libelle);
-  } else if (g.kind == "jumeaux" || g.kind == "jumeaux-mono") {
+  } else if (twins) {
     g.famille = "jumeaux";
     const RouteJumeaux route = routeJumeaux(s.x, s.y, t.x, t.y);
     g.traces = {route.points};

@@ -436,8 +436,9 @@ Traces tracesStructurelles(const Tables& t, const std::vector<Node>& placed) {
       }
       case Famille::jumeaux: {
         out.entrees.push_back(entree);
-        const Point a = ancrePoignee(source, m.sourceUnion, m.poigneeSource);
-        const Point b = ancrePoignee(cible, m.cibleUnion, m.poigneeCible);
+        // Drawn between the tops whatever the stored handles, as the picture does.
+        const Point a = ancrePoignee(source, m.sourceUnion, Poignee::haut);
+        const Point b = ancrePoignee(cible, m.cibleUnion, Poignee::haut);
         const RouteJumeaux route = pointsJumeaux(a.x, a.y, b.x, b.y);
         polyligne(out, route.points);
         if (m.mono) ajouter(out, route.barre.a, route.barre.b);

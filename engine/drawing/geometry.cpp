@@ -302,20 +302,25 @@ std::vector<std::string> decoupageLibelle(const std::string& label, std::optiona
   const double available = std::fabs(*x2 - *x1) - kBoiteSymbole;
   if (largeurTexte(label, 11) <= available) return {label};
 
-  // The parts between " — " separators each start a line; the white space
-  // around a separator goes with the word splitting.
+  // The parts between " — " separators each start a line. A separator is a
+  // dash standing alone between two words: a dash inside a word
+  // ("Rencontre—été") belongs to the word.
   static constexpr std::string_view kTiret = "\xE2\x80\x94";
+  const std::vector<std::string> mots = motsDe(label);
   std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= label.size()) {
-    std::size_t end = label.find(kTiret, start);
-    if (end == std::string::npos) end = label.size();
-    for (std::string& line :
-         remplirLignes(motsDe(std::string_view(label).substr(start, end - start)), available)) {
-      out.push_back(std::move(line));
+  std::vector<std::string> partie;
+  const auto finirPartie = [&] {
+    for (std::string& line : remplirLignes(partie, available)) out.push_back(std::move(line));
+    partie.clear();
+  };
+  for (std::size_t i = 0; i < mots.size(); ++i) {
+    if (mots[i] == kTiret && !partie.empty() && i + 1 < mots.size()) {
+      finirPartie();
+    } else {
+      partie.push_back(mots[i]);
     }
-    start = end + kTiret.size();
   }
+  finirPartie();
   if (out.empty()) out.push_back(label);
   return out;
 }

@@ -154,11 +154,14 @@ class Routeur {
     libelleSimple(edge, {(s.x + t.x) / 2, ancreY - kLibelleAuDessus}, g);
   }
 
+  // The inverted V always joins the twins' tops, whatever handles the line
+  // kept from an earlier kind (a sibling link retyped to twins keeps its
+  // side handles).
   void jumeaux(const Edge& edge, const Node& source, const Node& target,
                GeometrieRelation& g) const {
     g.famille = "jumeaux";
-    g.source = ancrePoignee(source, edge.sourceHandle);
-    g.cible = ancrePoignee(target, edge.targetHandle);
+    g.source = ancrePoignee(source, kHandleTop);
+    g.cible = ancrePoignee(target, kHandleTop);
     const RouteJumeaux route = routeJumeaux(g.source.x, g.source.y, g.cible.x, g.cible.y);
     g.traces = {route.points};
     g.apex = Point{route.apexX, route.apexY};

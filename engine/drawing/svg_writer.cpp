@@ -1,6 +1,7 @@
 #include "drawing/svg_writer.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace zir {
 
@@ -31,10 +32,53 @@ ElementSvg element(std::string kind, Json attrs) {
 
 namespace {
 
+constexpr std::string_view kRemplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The character of a text at some position: its length in bytes, and
+// whether XML allows it. C0 controls other than tab, line feed and carriage
+// return, lone surrogates (a JSON text may hold them), U+FFFE and U+FFFF are
+// not XML characters; a byte that does not start a UTF-8 character counts as
+// one character that is not allowed either.
+struct Caractere {
+  std::size_t longueur = 1;
+  bool permis = false;
+};
+
+Caractere caractereXml(std::string_view text, std::size_t i) {
+  const auto octet = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = octet(i);
+  if (c < 0x80) return {1, c >= 0x20 || c == '\t' || c == '\n' || c == '\r'};
+  std::size_t length = 0;
+  std::uint32_t cp = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    cp = c & 0x1Fu;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    cp = c & 0x0Fu;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    cp = c & 0x07u;
+  } else {
+    return {};
+  }
+  if (i + length > text.size()) return {};
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((octet(i + k) & 0xC0) != 0x80) return {};
+    cp = (cp << 6) | (octet(i + k) & 0x3Fu);
+  }
+  const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF) return {};
+  return {length, !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF};
+}
+
+// Markup entities for the text or attribute value; a character XML does not
+// allow is written as U+FFFD, so that the document always parses.
 std::string escape(std::string_view text, bool quotes) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     switch (c) {
       case '&':
         out += "&amp;";
@@ -51,9 +95,18 @@ std::string escape(std::string_view text, bool quotes) {
           break;
         }
         [[fallthrough]];
-      default:
-        out += c;
+      default: {
+        const Caractere car = caractereXml(text, i);
+        if (car.permis) {
+          out.append(text.substr(i, car.longueur));
+        } else {
+          out += kRemplacement;
+        }
+        i += car.longueur;
+        continue;
+      }
     }
+    ++i;
   }
   return out;
 }

@@ -227,7 +227,8 @@ AnnotationsPersonne annotationsPersonne(const PersonMetadata& metadata, const Ca
   AnnotationsPersonne out;
   out.annees = lifeDateLabels(identity);
   if (!isPerinatalLoss(identity)) {
-    out.age = ageText(identity.birthDate, identity.deathDate, identity.manualAge, today);
+    out.age = ageText(identity.birthDate, identity.deathDate, identity.manualAge,
+                      identity.isDeceased, today);
   }
   out.nom = displayName(identity);
   const std::string_view prenom = trimJs(out.nom.prenom);

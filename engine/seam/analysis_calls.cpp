@@ -92,7 +92,9 @@ void addAnalysisCalls(CallTable& table) {
     return orNull(ageInYears(textOrEmpty(a, 0), reference, textOrEmpty(a, 2), todayArg(a, 3)));
   };
   table["ageText"] = [](const Json& a) {
-    return orNull(ageText(textOrEmpty(a, 0), textOrEmpty(a, 1), textOrEmpty(a, 2), todayArg(a, 3)));
+    const bool deceased = arg(a, 4).is_boolean() && arg(a, 4).get<bool>();
+    return orNull(
+        ageText(textOrEmpty(a, 0), textOrEmpty(a, 1), textOrEmpty(a, 2), deceased, todayArg(a, 3)));
   };
   table["lifeDateLabels"] = [](const Json& a) {
     return lifeDateLabels(Identity::fromJson(arg(a, 0))).toJson();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/ecma_json.hpp"
+#include "base/json_reader.hpp"
 
 namespace zir::seam {
 
@@ -22,7 +23,7 @@ struct Refus : std::exception {
 };
 
 inline Json parse(const std::string& text) {
-  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  Json value = parseJson(text);
   if (value.is_discarded()) throw Refus("seam.jsonIllisible");
   return value;
 }

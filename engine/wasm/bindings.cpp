@@ -5,6 +5,7 @@
 #include <string>
 
 #include "i18n/catalogue.hpp"
+#include "base/json_reader.hpp"
 #include "i18n/collation.hpp"
 #include "seam/seam.hpp"
 #include "wasm/intl_collator.hpp"
@@ -14,7 +15,7 @@ namespace {
 
 std::string traduireJs(const std::string& cle, const std::string& parametres) {
   try {
-    return traduire(cle, parametres.empty() ? Json() : Json::parse(parametres));
+    return traduire(cle, parametres.empty() ? Json() : parseJson(parametres));
   } catch (...) {
     return cle;  // a lookup never fails the view that asked for it
   }

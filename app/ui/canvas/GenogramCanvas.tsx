@@ -201,6 +201,10 @@ export function GenogramCanvas<N extends CanvasNode = CanvasNode, E extends Canv
       onPaneClick={onPaneClick}
       onNodeDragStart={handleNodeDragStart}
       nodesDraggable
+      // Lines stay under the persons, as in the exported picture: raised
+      // with a selected end, a line would show through the other end's
+      // symbol (a single parent's union point lies inside it).
+      elevateEdgesOnSelect={false}
       noDragClassName={NO_DRAG_CLASS}
       // Connection points only anchor the program's own edges.
       nodesConnectable={false}

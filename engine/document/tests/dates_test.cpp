@@ -182,34 +182,41 @@ struct AgeTextCase {
   const char* birth;
   const char* death;
   const char* manual;
+  bool deceased;
   std::optional<std::string> expected;
 };
 
 TEST_F(Dates, AgeTextIsExactOnlyWhenBothEndsAreKnownToTheDay) {
   const AgeTextCase cases[] = {
-      {"1980-05-12", "2020-05-11", "", "39"},
-      {"1980-05-12", "", "", "44"},
-      {"1980-05-12", "  ", "", "44"},
-      {"1980", "", "", "~45"},
-      {"vers 12/05/1980", "", "", "~45"},
-      {"1980-05-12", "vers 2020", "", "~40"},
-      {"5/1980", "2020-05-11", "", "~40"},
-      {"avant 1980", "", "", std::nullopt},
-      {"après 1980", "2020", "", std::nullopt},
-      {"1980-05-12", "avant 2020", "", std::nullopt},
-      {"1980-05-12", "un jour", "", std::nullopt},  // a death text that does not read
-      {"1980-05-12", "1970-01-01", "", std::nullopt},
-      {"1990", "1980", "", std::nullopt},
-      {"", "", "", std::nullopt},
-      {"12/05/1980", "", "12 ans", "12"},
-      {"", "", "032 SA", "32"},
-      {"12/05/1980", "", "douze", std::nullopt},
+      {"1980-05-12", "2020-05-11", "", false, "39"},
+      {"1980-05-12", "", "", false, "44"},
+      {"1980-05-12", "  ", "", false, "44"},
+      {"1980", "", "", false, "~45"},
+      {"vers 12/05/1980", "", "", false, "~45"},
+      {"1980-05-12", "vers 2020", "", false, "~40"},
+      {"5/1980", "2020-05-11", "", false, "~40"},
+      {"avant 1980", "", "", false, std::nullopt},
+      {"après 1980", "2020", "", false, std::nullopt},
+      {"1980-05-12", "avant 2020", "", false, std::nullopt},
+      {"1980-05-12", "un jour", "", false, std::nullopt},  // a death text that does not read
+      {"1980-05-12", "1970-01-01", "", false, std::nullopt},
+      {"1990", "1980", "", false, std::nullopt},
+      {"", "", "", false, std::nullopt},
+      {"12/05/1980", "", "12 ans", false, "12"},
+      {"", "", "032 SA", false, "32"},
+      {"12/05/1980", "", "douze", false, std::nullopt},
+      // Marked deceased: no death date means no age, not the age they would have today.
+      {"1930", "", "", true, std::nullopt},
+      {"1930-03-02", " ", "", true, std::nullopt},
+      {"1930", "2012", "", true, "~82"},
+      {"1930-03-02", "2012-01-08", "", true, "81"},
+      {"1930", "", "82", true, "82"},
   };
   for (const Langue langue : {Langue::fr, Langue::en}) {
     setLanguage(langue);
     for (const AgeTextCase& c : cases) {
-      EXPECT_EQ(ageText(c.birth, c.death, c.manual, kToday), c.expected)
-          << c.birth << " / " << c.death << " / " << c.manual;
+      EXPECT_EQ(ageText(c.birth, c.death, c.manual, c.deceased, kToday), c.expected)
+          << c.birth << " / " << c.death << " / " << c.manual << " / " << c.deceased;
     }
   }
 }

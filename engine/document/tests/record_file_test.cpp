@@ -334,9 +334,12 @@ TEST(RecordFile, DeepOrHugeInputIsRefusedWithoutExhaustingTheStack) {
   EXPECT_EQ(large.outcome, RecordFileReading::Outcome::tooLarge);
   EXPECT_EQ(large.refusal->parametres, Json({{"taille", 9.0}, {"max", 8.0}}));
 
-  for (const char* text : {"", "{", "{\"nodes\":[]", "nul", "{\"a\":\"\\ud800\"}", "1e400"}) {
+  for (const char* text : {"", "{", "{\"nodes\":[]", "nul", "1e400"}) {
     EXPECT_EQ(readRecordFile(text, 1).outcome, RecordFileReading::Outcome::unreadable) << text;
   }
+  // A lone surrogate escape is JSON as the browser reads it: this file is
+  // read, then refused for what it lacks.
+  EXPECT_EQ(readRecordFile("{\"a\":\"\\ud800\"}", 1).outcome, RecordFileReading::Outcome::refused);
 }
 
 TEST(RecordFile, ReadingNormalisesAndKeepsNewIdsClearOfOldOnes) {

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "drawing/symbols.hpp"
+#include "base/json_reader.hpp"
 #include "drawing/tests/drawing_fixtures.hpp"
 #include "i18n/catalogue.hpp"
 
@@ -206,6 +207,60 @@ TEST_F(ComposerTest, RelationsAreDrawnByFamilyUnderAndOverThePersons) {
   EXPECT_NE(doc.markup.find(R"(<clipPath id="clin-w">)"), std::string::npos);
   EXPECT_EQ(doc.markup.find("nobody"), std::string::npos);
   EXPECT_EQ(doc.markup.find("\"lost\""), std::string::npos);
+}
+
+// Where the text (UTF-8, lone surrogates in their three-byte form) holds a
+// character that XML does not allow, as a description of the fault.
+std::string caractereInterdit(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = [&](std::size_t k) {
+      return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+    };
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return "control at " + std::to_string(i);
+    if (c == 0xED && next(1) >= 0xA0) return "surrogate at " + std::to_string(i);
+    if (c == 0xEF && next(1) == 0xBF && (next(2) == 0xBE || next(2) == 0xBF))
+      return "noncharacter at " + std::to_string(i);
+  }
+  return "";
+}
+
+// Names, labels, household names, ids and the notice may hold characters that
+// XML refuses (a record file is JSON, which allows them all): each is written
+// as U+FFFD, so that the document always parses.
+TEST_F(ComposerTest, CharactersXmlRefusesNeverReachTheMarkup) {
+  const std::string file = R"({"nodes":[
+    {"id":"p\u0001\ud800","type":"genogram","position":{"x":0,"y":0},"data":{"metadata":{
+      "identity":{"firstName":"An\u0007na\udc00","lastName":"B\uffff\u001f","birthDate":"1950",
+                  "clinical":["addiction"]},
+      "household":"Foyer\u0000\udbff","timeline":[{"date":"1990","type":"deuil","description":"x"}]}}},
+    {"id":"q","type":"genogram","position":{"x":200,"y":0},"data":{"metadata":{
+      "identity":{"firstName":"Tab\tok"},"household":"Foyer\u0000\udbff"}}},
+    {"id":"u\u0002","type":"union","position":{"x":118,"y":34},"data":{}}],
+  "edges":[
+    {"id":"e\u0003","source":"p\u0001\ud800","sourceHandle":"right","target":"u\u0002",
+     "targetHandle":"union-left","type":"relation","data":{"structuralType":"mariage"}},
+    {"id":"e\ud83d","source":"q","sourceHandle":"left","target":"u\u0002",
+     "targetHandle":"union-right","type":"relation",
+     "data":{"structuralType":"mariage","dateUnion":"1980\u0004\udfff"}}]})";
+  const Json parsed = parseJson(file);
+  ASSERT_FALSE(parsed.is_discarded());
+  const GenogramDocument doc = documentFromJson(parsed);
+  OptionsSvg options;
+  options.legende = true;
+  options.evenements = true;
+  options.mention = "Note\x05 \xED\xA0\x80 fin\xFF";
+  const DocumentSvg svg = composer(doc, options);
+  EXPECT_EQ(caractereInterdit(svg.markup), "");
+  EXPECT_NE(svg.markup.find("An\uFFFDna\uFFFD"), std::string::npos);
+  EXPECT_NE(svg.markup.find("B\uFFFD\uFFFD"), std::string::npos);
+  EXPECT_NE(svg.markup.find("Foyer\uFFFD\uFFFD"), std::string::npos);
+  EXPECT_NE(svg.markup.find("m 1980\uFFFD\uFFFD"), std::string::npos);
+  EXPECT_NE(svg.markup.find("url(#clin-p\uFFFD\uFFFD)"), std::string::npos);
+  EXPECT_NE(svg.markup.find("<clipPath id=\"clin-p\uFFFD\uFFFD\">"), std::string::npos);
+  EXPECT_NE(svg.markup.find("data-edge=\"e\uFFFD\""), std::string::npos);
+  EXPECT_NE(svg.markup.find("Note\uFFFD \uFFFD fin\uFFFD"), std::string::npos);
+  EXPECT_NE(svg.markup.find("Tab\tok"), std::string::npos);  // tab is allowed
 }
 
 TEST_F(ComposerTest, SkeletonHoldsOnlyTheBackList) {

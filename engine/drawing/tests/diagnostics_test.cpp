@@ -238,6 +238,21 @@ TEST_F(DiagnosticTest, IdenticalTwinsAreOneEntry) {
   EXPECT_EQ(d.fil + d.conj, 0);
 }
 
+// Twins whose link kept a sibling link's side handles are measured on the V
+// drawn between their tops: a children line dropping through its left leg
+// crosses it, while the low V the side handles would give lies below its end.
+TEST_F(DiagnosticTest, TwinsAreMeasuredBetweenTheirTops) {
+  const GenogramDocument doc = genogramme(
+      Json::array({personne("a", 0, 230), personne("b", 200, 230), jonction("u", 88, 100),
+                   personne("c", 70, 215)}),
+      Json::array({lien("t", "a", "right", "b", "left", {{"structuralType", "jumeaux"}}),
+                   lien("f", "u", "union-children", "c", "top", {{"structuralType", "filiation"}})}));
+  const std::vector<Croisement> croisements = croisementsLiens(doc.nodes, doc.edges);
+  ASSERT_EQ(croisements.size(), 1u);
+  EXPECT_EQ(croisements[0].premier, "t");
+  EXPECT_EQ(diagnostic(doc).fil, 1);
+}
+
 // Twins standing far apart: their legs are long and nearly flat. Children
 // lines cross them under their whole width, a couple line and another twins'
 // V cross them inside their height span, and lines that only touch their

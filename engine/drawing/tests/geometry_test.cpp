@@ -147,6 +147,12 @@ TEST(RouteLabels, CoupleLabelsWrapAtSeparatorsThenWords) {
   EXPECT_EQ(decoupageLibelle("un deux trois anticonstitutionnel\u00a0x  y", 0, 100, false),
             (std::vector<std::string>{"un", "deux", "trois", "anticonstitutionnel", "x y"}));
   EXPECT_EQ(motsDe("  a\tb\u2003c "), (std::vector<std::string>{"a", "b", "c"}));
+  // Only a dash standing between spaces separates: one inside a word, or
+  // touching a word on one side, stays with that word.
+  EXPECT_EQ(decoupageLibelle("Rencontre\u2014\u00e9t\u00e9 1983 \u2014 m 1990", 0, 190, false),
+            (std::vector<std::string>{"Rencontre\u2014\u00e9t\u00e9 1983", "m 1990"}));
+  EXPECT_EQ(decoupageLibelle("m 1983\u00a0\u2014\u2003s 1988 \u2014d 1990", 0, 100, false),
+            (std::vector<std::string>{"m 1983", "s 1988", "\u2014d", "1990"}));
 }
 
 TEST(RouteTwins, InvertedVAboveTheHigherTwin) {

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "drawing/canvas_view.hpp"
 #include "drawing/line_styles.hpp"
 #include "drawing/relation_drawing.hpp"
 #include "drawing/tests/drawing_fixtures.hpp"
@@ -194,6 +195,23 @@ TEST_F(DrawRelations, TwinsAndSiblingLinks) {
   EXPECT_EQ(picture.at("wide").traces, (std::vector<Route>{{{55, 276}, {205, 276}}}));
   EXPECT_EQ(picture.at("near").decalage, 16);
   EXPECT_EQ(picture.at("near").traces, (std::vector<Route>{{{55, 260}, {105, 260}}}));
+}
+
+// A sibling link retyped to twins keeps its side handles: the V still joins
+// the two tops, in the picture, the canvas geometry and the canvas view.
+TEST_F(DrawRelations, TwinsJoinTheTopsWhateverTheStoredHandles) {
+  const Json a = personne("a", 0, 230, {{"gender", "homme"}});
+  const Json b = personne("b", 100, 230, {{"gender", "femme"}});
+  const Json retyped = lien("t", "a", "right", "b", "left", {{"structuralType", "jumeaux-mono"}});
+  const GenogramDocument doc = genogramme(Json::array({a, b}), Json::array({retyped}));
+  const std::vector<Route> v{{{30, 235}, {80, 201}, {130, 235}}};
+  EXPECT_EQ(byId(doc, Rendu::image).at("t").traces, v);
+  EXPECT_EQ(byId(doc, Rendu::canevas).at("t").traces, v);
+  const DessinCanevas view = dessinRelationCanevas({Edge::fromJson(retyped), {55, 276}, {105, 276},
+                                                    testing::noeud(a), testing::noeud(b),
+                                                    std::nullopt});
+  EXPECT_EQ(view.geometrie.traces, v);
+  EXPECT_EQ(view.geometrie.barreJumeaux, byId(doc, Rendu::image).at("t").barreJumeaux);
 }
 
 TEST_F(DrawRelations, CanvasCompositionOfPatternsAndArrows) {

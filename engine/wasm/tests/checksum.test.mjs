@@ -188,6 +188,45 @@ test('files written in another key order or number form check as JavaScript read
   assert.deepEqual([check.stdout.trim(), check.status], ['{"checksum":"mismatch","reason":null}', 0]);
 });
 
+test('lone surrogate escapes read as JSON.parse reads them, alike on both builds', () => {
+  // JSON.parse keeps an unpaired surrogate escape as that one code unit, and
+  // JSON.stringify writes it back as the same escape: a file a browser wrote
+  // from such a name reads, checks and comes back unchanged.
+  assert.equal(JSON.parse('"a\\udc00\\ud800"'), 'a\udc00\ud800');
+  assert.equal(JSON.stringify('\ud800b'), '"\\ud800b"');
+  const document = randomDocument();
+  const identity = document.nodes[0].data.metadata.identity;
+  identity.firstName = 'Zo\ud800ë';
+  identity.lastName = '\udfff\u0000\ud83d\ude00\ud83d';
+  document.nodes[0].data.metadata.household = 'Foyer \udbff';
+  document.edges[0].data.inconnu = { 'clé\udc00': '\ud800', 'clé\udc01': 1 };
+  const exportedAt = '2024-03-05T13:07:42.123Z';
+  const text = buildRecordFile('patient-1', {}, document, exportedAt);
+  const envelope = JSON.parse(text);
+  assert.ok(text.includes('Zo\\ud800ë'));
+
+  // The browser's path: the file parsed by JSON.parse, then checked.
+  assert.equal(call('recordChecksum', envelope), envelope.checksum);
+  assert.equal(call('checksumStatus', envelope), 'ok');
+  assert.equal(call('validateRecordFile', envelope), null);
+  assert.equal(JSON.stringify(call('normalisePerson', envelope.nodes[0])), JSON.stringify(document.nodes[0]));
+  // The file read as text by the engine.
+  const reading = call('lireFichierDossier', text);
+  assert.deepEqual([reading.etat, reading.checksum], ['accepte', 'ok']);
+  assert.equal(JSON.stringify(reading.document), JSON.stringify(document));
+  assert.equal(call('buildRecordFile', 'patient-1', {}, document, exportedAt), text);
+
+  // The native build answers the same.
+  const file = join(scratch, 'lone-surrogates.json');
+  writeFileSync(file, text);
+  assert.equal(execFileSync(cli, ['checksum', file], { encoding: 'utf8' }).trim(), envelope.checksum);
+  assert.equal(cliOut('check', file).stdout.trim(), '{"checksum":"ok","reason":null}');
+  for (const [nom, args] of [['lireFichierDossier', [text]], ['checksumStatus', [envelope]], ['normalisePerson', [envelope.nodes[0]]]]) {
+    const nativeOut = execFileSync(cli, ['call', nom, JSON.stringify(args)], { encoding: 'utf8' }).trim();
+    assert.equal(engine.appeler(nom, JSON.stringify(args)), nativeOut, nom);
+  }
+});
+
 test('record-file calls agree between the native and the WebAssembly build', () => {
   const fixtureText = (name) => readFileSync(join(fixtures, name), 'utf8');
   const calls = [

@@ -1,8 +1,9 @@
 // The same engine calls through the WebAssembly module (in Node) and through
 // the native command-line tool must give identical answers.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
@@ -290,6 +291,50 @@ test('SVG documents and drawing diagnostics agree', async () => {
   assert.ok(svg.markup.includes('Zoé &amp; &lt;Ana&gt;'));
   assert.equal(ok('composerSvg', { nodes: [], edges: [] }, {}, '2026-12-15'), null);
   assert.deepEqual(Object.keys(ok('diagnosticDessin', withChild)), ['fil', 'conj', 'enj', 'fra', 'etr', 'larg']);
+});
+
+test('the command-line picture carries the kinship marks the editor shows', () => {
+  // First cousins married to each other, and a sexual-violence bond between
+  // an uncle and his niece: the file stores neither mark, the editor derives both.
+  const at = (id, x, y, gender) => drawn(id, x, y, { firstName: id, gender });
+  const couple = (union, a, b, x, y) => [
+    { id: union, type: 'union', position: { x, y }, data: {} },
+    half(`${union}-a`, a, 'union-left', union, 'mariage'),
+    half(`${union}-b`, b, 'union-right', union, 'mariage'),
+  ];
+  const child = (union, id) => ({ id: `f-${id}`, source: union, sourceHandle: 'union-children', target: id, targetHandle: 'top', type: 'relation', data: { structuralType: 'filiation' } });
+  const parts = [
+    ...couple('u0', 'g1', 'g2', 128, 34), ...couple('u1', 'a', 'x', 18, 264), ...couple('u2', 'y', 'b', 348, 264),
+    ...couple('u3', 'c', 'd', 128, 494),
+  ];
+  const cousins = {
+    nodes: [
+      at('g1', 0, 0, 'homme'), at('g2', 220, 0, 'femme'), at('a', -110, 230, 'homme'), at('x', 110, 230, 'femme'),
+      at('y', 330, 230, 'homme'), at('b', 440, 230, 'femme'), at('c', 0, 460, 'homme'), at('d', 220, 460, 'femme'),
+      ...parts.filter((p) => p.type === 'union'),
+    ],
+    edges: [
+      ...parts.filter((p) => p.type === 'relation'),
+      child('u0', 'a'), child('u0', 'b'), child('u1', 'c'), child('u2', 'd'),
+      { id: 'abus', source: 'a', sourceHandle: 'bottom', target: 'd', targetHandle: 'top', type: 'relation', data: { structuralType: 'normal', emotionalType: 'violence-sexuelle' } },
+    ],
+  };
+  const scratch = mkdtempSync(join(tmpdir(), 'zir-svg-'));
+  try {
+    const file = join(scratch, 'cousins.json');
+    writeFileSync(file, JSON.stringify({ ...cousins, nextId: 40 }));
+    const fromCli = execFileSync(cli, ['svg', file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+    engine.appeler('setLanguage', JSON.stringify(['fr']));
+    const ok = (nom, ...args) => JSON.parse(engine.appeler(nom, JSON.stringify(args))).ok;
+    const today = new Date();
+    const day = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}-${String(today.getDate()).padStart(2, '0')}`;
+    const shown = { nodes: cousins.nodes, edges: ok('markKinship', cousins) };
+    assert.ok(shown.edges.find((e) => e.id === 'u3-b').data.consanguineous, 'the cousins are marked');
+    assert.ok(shown.edges.find((e) => e.id === 'abus').data.incest, 'the bond is marked');
+    assert.equal(fromCli, ok('composerSvg', shown, {}, day).markup);
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
 });
 
 test('placement agrees', async () => {

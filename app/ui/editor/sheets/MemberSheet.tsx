@@ -106,6 +106,7 @@ export function MemberSheet(props: MemberSheetProps) {
         texte(identity.deathDate),
         texte(identity.manualAge),
         jourLocal(new Date()),
+        identity.isDeceased === true,
       );
     } catch (error) {
       console.error("Calcul de l'âge impossible :", error);
