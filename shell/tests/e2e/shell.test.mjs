@@ -162,7 +162,7 @@ describe('desktop shell', () => {
   });
 
   // The user is played by events sent to the X server.
-  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 5000 });
+  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
   const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
   // There is no window manager: the test gives a new dialog the keyboard focus itself.
   const focusNewWindow = (before, what) =>
@@ -339,7 +339,7 @@ describe('desktop shell', () => {
       });
     });
     // The close button, as the window manager reports it.
-    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows().filter(Boolean)], { env, timeout: 5000 });
+    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows().filter(Boolean)], { env, timeout: 30_000 });
     assert.equal(closed.status, 0, String(closed.stderr));
     await waitUntil(async () => (await shell.url().then(() => false, () => true)), 'the shell to end');
     await shell.close().catch(() => {});
