@@ -20,7 +20,7 @@ const BINARY = join(ROOT, 'build/bin/ziridarivo');
 const KILLS = Number(process.env.ZIR_CRASH_KILLS ?? 30);
 const SEED = Number(process.env.ZIR_CRASH_SEED ?? Math.floor(Math.random() * 2 ** 31));
 // A kill comes this long after the first name of a run of renames is typed.
-const KILL_AFTER_MS = [0, 1500];
+const KILL_AFTER_MS = [0, 3000];
 const PASSWORD = 'Rivière-Gel-2031';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
