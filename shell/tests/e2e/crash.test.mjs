@@ -25,7 +25,7 @@ const PASSWORD = 'Rivière-Gel-2031';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A small seeded generator (mulberry32): the same seed gives the same run.
+// A small seeded generator (mulberry32): a seed gives back its kill moments and names.
 function generator(seed) {
   let state = seed >>> 0;
   return () => {
@@ -250,9 +250,9 @@ test(`the record and the vault survive ${KILLS} kills of the shell during edits`
   await createRecord(shell, 'Base', LAST_NAME);
   const seen = { saved: 'Base', typed: 'Base', renames: 0, caughtMidWrite: 0 };
 
-  const before = await storedRecords(shell);
-  assert.equal(before.value?.length, 2, JSON.stringify(before));
-  const otherBefore = before.value.find(([key]) => key === otherId);
+  const stored = await storedRecords(shell);
+  assert.equal(stored.value?.length, 2, JSON.stringify(stored));
+  const otherBefore = stored.value.find(([key]) => key === otherId);
   assert.ok(otherBefore, `the other record ${otherId} is stored`);
 
   const failures = [];
