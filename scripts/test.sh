@@ -25,7 +25,9 @@ echo "== desktop shell (GoogleTest)"
 (cd build/shell && ctest --output-on-failure --output-junit "$RESULTS/shell.xml" -j"$(nproc)")
 
 echo "== desktop shell under Xvfb (WebKitWebDriver)"
-node --test --test-reporter=tap --test-reporter-destination=stdout \
-  --test-reporter=junit --test-reporter-destination="$RESULTS/shell-e2e.xml" shell/tests/e2e/shell.test.mjs
+# One file at a time: the crash test kills shells and should not share the machine with another.
+node --test --test-concurrency=1 --test-reporter=tap --test-reporter-destination=stdout \
+  --test-reporter=junit --test-reporter-destination="$RESULTS/shell-e2e.xml" \
+  shell/tests/e2e/shell.test.mjs shell/tests/e2e/crash.test.mjs
 
 exec node scripts/summarise-tests.mjs "$RESULTS" engine wasm unit e2e shell shell-e2e

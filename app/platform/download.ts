@@ -1,6 +1,33 @@
-/** Offers a text as a file the user saves under the given name. */
-export function offerTextDownload(fileName: string, text: string, mimeType: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: mimeType }));
+// The one way the application hands a file to the user: the native save
+// dialog inside the desktop shell (its web view does nothing useful with a
+// page download), a download everywhere else.
+import { isDesktopShell, saveFileWithDialog } from './shell';
+
+export interface FileToSave {
+  /** The name proposed, with its extension (the dialog's filter lists that type). */
+  name: string;
+  content: string | Uint8Array;
+  /** The type of the download in a browser, `text/plain;charset=utf-8` for instance. */
+  mimeType: string;
+  /** The name of the dialog's filter, already translated. */
+  filterName: string;
+}
+
+/**
+ * Offers `file` to the user. Resolves true once it is written (in a browser,
+ * once the download is handed over) and false when the user cancels the
+ * dialog; a failed write rejects with the system's message.
+ */
+export function saveFile(file: FileToSave): Promise<boolean> {
+  if (isDesktopShell()) return saveFileWithDialog(file.name, file.content, file.filterName);
+  offerDownload(file.name, file.content, file.mimeType);
+  return Promise.resolve(true);
+}
+
+function offerDownload(fileName: string, content: string | Uint8Array, mimeType: string): void {
+  // A view on a larger buffer would bring the rest of the buffer along.
+  const part = typeof content === 'string' ? content : content.slice();
+  const url = URL.createObjectURL(new Blob([part], { type: mimeType }));
   try {
     const link = document.createElement('a');
     link.href = url;

@@ -43,6 +43,21 @@ export async function ecrireFichierTexte(chemin: string, contenu: string): Promi
   expect('ecrire_fichier_texte', await invoke('ecrire_fichier_texte', { chemin, contenu }), isNone);
 }
 
+// JSON carries text only: bytes travel as base64, in slices so that a large
+// picture does not overflow the argument list of `fromCharCode`.
+function base64(octets: Uint8Array): string {
+  const SLICE = 0x8000;
+  let binaire = '';
+  for (let debut = 0; debut < octets.length; debut += SLICE) {
+    binaire += String.fromCharCode(...octets.subarray(debut, debut + SLICE));
+  }
+  return btoa(binaire);
+}
+
+export async function ecrireFichierOctets(chemin: string, octets: Uint8Array): Promise<void> {
+  expect('ecrire_fichier_octets', await invoke('ecrire_fichier_octets', { chemin, contenu: base64(octets) }), isNone);
+}
+
 export async function joindreChemin(dossier: string, nom: string): Promise<string> {
   return expect('joindre_chemin', await invoke('joindre_chemin', { dossier, nom }), isText);
 }

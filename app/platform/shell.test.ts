@@ -38,6 +38,16 @@ describe('saveFileWithDialog', () => {
     ]);
   });
 
+  it('writes bytes as they are, through base64', async () => {
+    const calls = installBridge({ dialogue_enregistrer: '/home/ana/g.png', ecrire_fichier_octets: null });
+    const octets = new Uint8Array(70_000).map((_, i) => (i * 7) % 256);
+    await expect(saveFileWithDialog('g.png', octets.subarray(2), 'Image PNG')).resolves.toBe(true);
+    expect(calls[0]).toEqual(['dialogue_enregistrer', { nomParDefaut: 'g.png', filtre: 'Image PNG' }]);
+    const [commande, { chemin, contenu }] = calls[1]!;
+    expect([commande, chemin]).toEqual(['ecrire_fichier_octets', '/home/ana/g.png']);
+    expect(Buffer.from(String(contenu), 'base64').equals(Buffer.from(octets.subarray(2)))).toBe(true);
+  });
+
   it('writes nothing and gives false when the dialog is cancelled', async () => {
     const calls = installBridge({ dialogue_enregistrer: null });
     await expect(saveFileWithDialog('g.json', 'x', 'F')).resolves.toBe(false);

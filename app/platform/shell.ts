@@ -20,15 +20,21 @@ export function chooseFolderDialog(): Promise<string | null> {
 }
 
 /**
- * The native save dialog proposing `defaultName`, with one filter for `.json`
- * named `filterName` (the page's translation of `natif.filtre`), then the text
- * written at the chosen path. False when the user cancels (nothing written); a
- * failed write rejects with the system's message.
+ * The native save dialog proposing `defaultName`, with one filter named
+ * `filterName` (already translated) listing the extension of `defaultName`,
+ * then `content` written at the chosen path: a text as UTF-8, bytes as they
+ * are. False when the user cancels (nothing written); a failed write rejects
+ * with the system's message. Files reach the user through `saveFile`.
  */
-export async function saveFileWithDialog(defaultName: string, text: string, filterName: string): Promise<boolean> {
+export async function saveFileWithDialog(
+  defaultName: string,
+  content: string | Uint8Array,
+  filterName: string,
+): Promise<boolean> {
   const chemin = await natif.dialogueEnregistrer(defaultName, filterName);
   if (chemin === null) return false;
-  await natif.ecrireFichierTexte(chemin, text);
+  if (typeof content === 'string') await natif.ecrireFichierTexte(chemin, content);
+  else await natif.ecrireFichierOctets(chemin, content);
   return true;
 }
 

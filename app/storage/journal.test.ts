@@ -22,6 +22,7 @@ vi.mock('../ui/messages', () => {
     'journal.perimetre1': 'Ce fichier ne contient aucune donnée de dossier : uniquement des messages',
     'journal.perimetre2': 'techniques d’erreur, à joindre si besoin à une demande de support.',
     'journal.vide': '(journal vide)',
+    'reglages.journal.titre': "Journal d'erreurs",
   };
   return {
     traduire: (key: string, params: Record<string, unknown> = {}) =>
@@ -200,8 +201,9 @@ describe('downloadJournal', () => {
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
       clicks.push(this);
     });
+    let offered: Promise<boolean> | undefined;
     try {
-      downloadJournal();
+      offered = downloadJournal();
       expect(clicks.map((a) => [a.download, a.href])).toEqual([
         ['genogramme-journal-erreurs-2026-05-06.txt', 'blob:journal'],
       ]);
@@ -216,6 +218,31 @@ describe('downloadJournal', () => {
     expect(lines[0]).toBe('Journal d’erreurs — Ziridarivo v0.11.1');
     expect(lines[1]).toBe(`Navigateur : ${navigator.userAgent}`);
     expect(lines.at(-1)).toBe('(journal vide)');
+    await expect(offered).resolves.toBe(true);
+  });
+
+  it('goes through the native save dialog in the desktop shell, with the translated filter', async () => {
+    vi.useFakeTimers({ now: new Date('2026-05-06T23:30:00Z'), toFake: ['Date'] });
+    recordJournalEntry({ message: 'réseau coupé' });
+    const calls: [string, Record<string, unknown>][] = [];
+    const answers: Record<string, unknown> = { dialogue_enregistrer: '/home/ana/journal.txt', ecrire_fichier_texte: null };
+    Object.defineProperty(window, '__ziridarivoNatif', {
+      configurable: true,
+      value: { invoke: async (commande: string, args: Record<string, unknown>) => (calls.push([commande, args]), answers[commande]) },
+    });
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click');
+    try {
+      await expect(downloadJournal()).resolves.toBe(true);
+    } finally {
+      delete (window as unknown as Record<string, unknown>).__ziridarivoNatif;
+      vi.useRealTimers();
+    }
+    expect(click).not.toHaveBeenCalled();
+    expect(calls.map(([commande, args]) => [commande, args.nomParDefaut ?? args.chemin, args.filtre])).toEqual([
+      ['dialogue_enregistrer', 'genogramme-journal-erreurs-2026-05-06.txt', "Journal d'erreurs"],
+      ['ecrire_fichier_texte', '/home/ana/journal.txt', undefined],
+    ]);
+    expect(String(calls[1]![1].contenu)).toContain('\nréseau coupé\n---');
   });
 });
 

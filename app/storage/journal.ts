@@ -3,7 +3,7 @@
 // no record data and is never sent anywhere; the user downloads it to attach it
 // to a support request.
 import { nowIso, todayUtc } from '../platform/clock';
-import { offerTextDownload } from '../platform/download';
+import { saveFile } from '../platform/download';
 import { readStorage, removeStorage, writeStorage } from '../platform/webStorage';
 import { traduire } from '../ui/messages';
 
@@ -139,13 +139,18 @@ export function formatJournal(entries: readonly JournalEntry[], version = 'dev',
   return lines.join('\n');
 }
 
-export function downloadJournal(): void {
+/**
+ * Offers the journal as a text file; resolves false when the user cancels the
+ * save dialog, rejects with the system's message when the file cannot be written.
+ */
+export function downloadJournal(): Promise<boolean> {
   const agent = typeof navigator === 'undefined' ? '' : navigator.userAgent;
-  offerTextDownload(
-    `genogramme-journal-erreurs-${todayUtc()}.txt`,
-    formatJournal(readJournal(), APP_VERSION, agent),
-    'text/plain;charset=utf-8',
-  );
+  return saveFile({
+    name: `genogramme-journal-erreurs-${todayUtc()}.txt`,
+    content: formatJournal(readJournal(), APP_VERSION, agent),
+    mimeType: 'text/plain;charset=utf-8',
+    filterName: traduire('reglages.journal.titre'),
+  });
 }
 
 /** Text of a thrown value; empty for nothing or for a value that refuses conversion. */

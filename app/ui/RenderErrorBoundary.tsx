@@ -1,5 +1,6 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 
+import { messageDialog } from '../platform/shell';
 import { downloadJournal, recordJournalEntry } from '../storage/journal';
 import { traduire } from './messages';
 
@@ -32,6 +33,14 @@ export class RenderErrorBoundary extends Component<Props, State> {
     recordJournalEntry({ type: 'rendu', message: error.message, pile: `${error.stack ?? ''}${chain}` });
   }
 
+  private readonly saveJournal = () => {
+    // The system's own message says why the file could not be written.
+    downloadJournal().catch((failure: unknown) => {
+      console.error('Journal non enregistré :', failure);
+      void messageDialog(asError(failure).message);
+    });
+  };
+
   private readonly reset = () => {
     this.setState({ error: null });
     this.props.onReset?.();
@@ -49,7 +58,7 @@ export class RenderErrorBoundary extends Component<Props, State> {
           <button type="button" className="bouton bouton-primaire" onClick={this.reset}>
             {traduire('erreur.retour')}
           </button>
-          <button type="button" className="bouton" onClick={() => downloadJournal()}>
+          <button type="button" className="bouton" onClick={this.saveJournal}>
             {traduire('erreur.journal')}
           </button>
         </div>

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/base64.hpp"
 #include "core/file_commands.hpp"
 
 namespace zir::shell {
@@ -40,11 +41,23 @@ std::optional<std::string> checkArgument(const json& args, const ArgSpec& expect
   if (found == args.end() || !found->is_string()) return "missing or not a text";
   const std::string& text = found->get_ref<const std::string&>();
   if (expected.kind == ArgKind::Text) return std::nullopt;
+  if (expected.kind == ArgKind::Base64) {
+    if (!decodeBase64(text)) return "must be base64 text";
+    return std::nullopt;
+  }
   // The operating system would read a path only up to its first NUL.
   if (text.find('\0') != std::string::npos) return "must not contain a NUL character";
   if (expected.kind == ArgKind::AbsolutePath && !isAbsolutePath(text)) return "must be an absolute path";
   if (expected.kind == ArgKind::FileName && !isPlainFileName(text)) return "must be a single file name";
   return std::nullopt;
+}
+
+// The save dialog's filter lists the type of the file proposed: `json` for a
+// backup, `txt` for the error journal, and so on for each export.
+std::vector<std::string> extensionsOf(const std::string& fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == fileName.size()) return {};
+  return {fileName.substr(dot + 1)};
 }
 
 }  // namespace
@@ -54,6 +67,7 @@ const std::vector<CommandSpec>& allowedCommands() {
     std::vector<CommandSpec> commands{
         {"chemin_existe", {{"chemin", ArgKind::AbsolutePath}}},
         {"ecrire_fichier_texte", {{"chemin", ArgKind::AbsolutePath}, {"contenu", ArgKind::Text}}},
+        {"ecrire_fichier_octets", {{"chemin", ArgKind::AbsolutePath}, {"contenu", ArgKind::Base64}}},
         {"joindre_chemin", {{"dossier", ArgKind::AbsolutePath}, {"nom", ArgKind::FileName}}},
         {"dialogue_dossier", {}},
         {"dialogue_enregistrer", {{"nomParDefaut", ArgKind::FileName}, {"filtre", ArgKind::Text}}},
@@ -104,12 +118,15 @@ void Bridge::handle(std::string_view request, ReplyFn reply) {
   } else if (name == "ecrire_fichier_texte") {
     const auto error = writeTextFile(text("chemin"), text("contenu"));
     reply(error ? failure(*error) : success(nullptr));
+  } else if (name == "ecrire_fichier_octets") {
+    const auto error = writeTextFile(text("chemin"), *decodeBase64(text("contenu")));
+    reply(error ? failure(*error) : success(nullptr));
   } else if (name == "joindre_chemin") {
     reply(success(joinPath(text("dossier"), text("nom"))));
   } else if (name == "dialogue_dossier") {
     services_.chooseFolder(answerPath);
   } else if (name == "dialogue_enregistrer") {
-    services_.chooseSaveFile({text("nomParDefaut"), text("filtre"), {"json"}}, answerPath);
+    services_.chooseSaveFile({text("nomParDefaut"), text("filtre"), extensionsOf(text("nomParDefaut"))}, answerPath);
   } else if (name == "dialogue_message") {
     services_.showMessage(text("texte"), [reply] { reply(success(nullptr)); });
   } else if (name == "dialogue_confirmation") {

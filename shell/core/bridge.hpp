@@ -27,6 +27,7 @@ enum class ArgKind {
   AbsolutePath,  // a text holding an absolute path
   FileName,      // a text holding one plain file name
   Count,         // a non-negative integer
+  Base64,        // a text holding bytes in standard base64
 };
 
 struct ArgSpec {

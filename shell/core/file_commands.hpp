@@ -15,8 +15,9 @@ bool pathExists(const std::string& path);
 // Makes `content` the whole content of the file at `path`, created or replaced.
 // The text goes to a temporary file in the same folder, reaches the disk, and
 // is then renamed over the target, so the target is always either the old file
-// or the new one. Gives the system's error text on failure; the old file is
-// then untouched and no temporary file is left behind.
+// or the new one. A new file is readable and writable by its owner only; a
+// replaced file keeps its permissions. Gives the system's error text on
+// failure; the old file is then untouched and no temporary file is left behind.
 std::optional<std::string> writeTextFile(const std::string& path, std::string_view content);
 
 // `folder` and `name` joined in the platform's form.

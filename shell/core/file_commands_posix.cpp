@@ -105,7 +105,10 @@ std::optional<std::string> writeTextFile(const std::string& path, std::string_vi
   // Hidden, next to the target (a rename only works within one file system),
   // with a shortened name so that a long target name still leaves room.
   const std::string stem = target.name.substr(0, 64);
-  const mode_t mode = target.existing ? (target.existing->st_mode & 07777) : 0666;
+  // A new file is the user's alone: what the application saves (backups,
+  // exports, the error journal) is clinical or technical detail that other
+  // accounts on the machine have no business reading.
+  const mode_t mode = target.existing ? (target.existing->st_mode & 07777) : 0600;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {

@@ -12,7 +12,8 @@ namespace zir::shell {
 
 struct SaveDialogRequest {
   std::string defaultName;
-  // One filter: its name (already translated by the page) and its extensions.
+  // One filter: its name (already translated by the page) and its extensions
+  // (none: every file).
   std::string filterName;
   std::vector<std::string> extensions;
 };

@@ -93,6 +93,14 @@ TEST_F(BridgeTest, RefusesWhatIsNotAnAllowedCallWithWellFormedArguments) {
       {call("joindre_chemin", {{"dossier", tmp.path().string()}, {"nom", ".."}}).dump(), "must be a single file name"},
       {call("joindre_chemin", {{"dossier", "relatif"}, {"nom", "out.json"}}).dump(), "must be an absolute path"},
       {call("dialogue_enregistrer", {{"nomParDefaut", "a.json"}}).dump(), "argument `filtre`"},
+      // Bytes that did not survive the way through the page are not written.
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YWJ"}}).dump(), "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YW=j"}}).dump(), "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YQ==YWJj"}}).dump(), "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YWJj\nYWJj"}}).dump(), "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YR=="}}).dump(), "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YW-j"}}).dump(), "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", "out.png"}, {"contenu", "YWJj"}}).dump(), "must be an absolute path"},
       {call("dialogue_confirmation", {{"texte", true}}).dump(), "argument `texte`"},
       {call("liberer_ressource", {{"rid", -1}}).dump(), "not a non-negative integer"},
       {call("liberer_ressource", {{"rid", "1"}}).dump(), "not a non-negative integer"},
@@ -132,6 +140,23 @@ TEST_F(BridgeTest, AnswersTheFileCommands) {
     EXPECT_EQ(answer[0].text, step.text) << step.request;
   }
   EXPECT_EQ(readFile(target), "{\"v\":1}");
+
+  // Bytes arrive as base64 and are written as they are, NUL and all.
+  const struct {
+    std::string base64;
+    std::string bytes;
+  } files[] = {
+      {"iVBORw0KGgoAAP8=", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
+      {"YWJj", "abc"},
+      {"YWI=", "ab"},
+      {"", ""},
+  };
+  for (const auto& file : files) {
+    const auto& answer = send(call("ecrire_fichier_octets", {{"chemin", tmp / "image.png"}, {"contenu", file.base64}}));
+    ASSERT_EQ(answer.size(), 1u) << file.base64;
+    EXPECT_TRUE(answer[0].ok) << file.base64 << ": " << answer[0].text;
+    EXPECT_EQ(readFile(tmp / "image.png"), file.bytes) << file.base64;
+  }
   // Extra arguments are ignored, not refused.
   EXPECT_TRUE(send(call("chemin_existe", {{"chemin", target}, {"autre", 1}}))[0].ok);
 }
@@ -145,6 +170,7 @@ TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {
   services.pathAnswer(std::nullopt);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].text, "null");  // cancelled: an answer, not a failure
+
 
   auto& folder = send(call("dialogue_dossier", json::object()));
   services.pathAnswer("/home/ana/Sauvegardes");
@@ -173,6 +199,22 @@ TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {
                                                        "confirmation:Supprimer ce dossier ?",
                                                        "confirmation:Supprimer ce dossier ?",
                                                        "message:Sauvegarde terminée."}));
+
+  // The filter lists the type of the file proposed; a name without one lists every file.
+  const struct {
+    std::string name;
+    std::vector<std::string> extensions;
+  } proposals[] = {
+      {"genogramme-journal-erreurs-2026-03-01.txt", {"txt"}},
+      {"Léa Roux.schema.svg", {"svg"}},
+      {"notes", {}},
+      {".profil", {}},
+  };
+  for (const auto& proposal : proposals) {
+    send(call("dialogue_enregistrer", {{"nomParDefaut", proposal.name}, {"filtre", "Journal d'erreurs"}}));
+    EXPECT_EQ(services.saveRequest.extensions, proposal.extensions) << proposal.name;
+    services.pathAnswer(std::nullopt);
+  }
 }
 
 }  // namespace

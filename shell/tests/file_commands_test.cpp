@@ -1,6 +1,7 @@
 #include "core/file_commands.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -79,16 +80,28 @@ TEST(WriteTextFile, MakesTheTextTheWholeContent) {
             (std::vector<std::string>{"emptied.json", "longer-before.json", "new.json", "unicode.json"}));
 }
 
-TEST(WriteTextFile, KeepsTheReplacedFilesPermissionsAndLinks) {
+TEST(WriteTextFile, CreatesPrivateFilesAndKeepsTheReplacedFilesPermissionsAndLinks) {
   TempFolder tmp;
-  writeFile(tmp / "private.json", "old");
-  std::filesystem::permissions(tmp / "private.json", std::filesystem::perms(0600));
-  std::filesystem::create_symlink(tmp / "private.json", tmp / "link.json");
-
-  ASSERT_EQ(writeTextFile(tmp / "link.json", "new"), std::nullopt);
+  // Whatever the process's mask allows, a new file stays the user's own.
+  const mode_t previousMask = ::umask(0);
+  writeFile(tmp / "shared.json", "old");
+  std::filesystem::permissions(tmp / "shared.json", std::filesystem::perms(0644));
+  std::filesystem::create_symlink(tmp / "shared.json", tmp / "link.json");
+  const struct {
+    std::string written;
+    std::string target;
+    std::filesystem::perms expected;
+  } cases[] = {
+      {"new.json", "new.json", std::filesystem::perms(0600)},
+      {"link.json", "shared.json", std::filesystem::perms(0644)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(writeTextFile(tmp / c.written, "new"), std::nullopt) << c.written;
+    EXPECT_EQ(readFile(tmp / c.target), "new") << c.written;
+    EXPECT_EQ(std::filesystem::status(tmp / c.target).permissions(), c.expected) << c.written;
+  }
+  ::umask(previousMask);
   EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link.json"));
-  EXPECT_EQ(readFile(tmp / "private.json"), "new");
-  EXPECT_EQ(std::filesystem::status(tmp / "private.json").permissions(), std::filesystem::perms(0600));
 }
 
 TEST(WriteTextFile, FailsWithTheSystemsMessageAndWritesNothing) {

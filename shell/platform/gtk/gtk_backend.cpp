@@ -163,6 +163,7 @@ void GtkNativeServices::chooseSaveFile(const SaveDialogRequest& request, PathAns
   for (const std::string& extension : request.extensions) {
     gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
   }
+  if (request.extensions.empty()) gtk_file_filter_add_pattern(filter, "*");
   gtk_file_chooser_add_filter(fileChooser, filter);
   runFileChooser(chooser, std::move(answer));
 }

@@ -162,11 +162,16 @@ describe('desktop shell', () => {
   });
 
   // The user is played by events sent to the X server.
-  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 5000 });
+  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
   const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
+  // There is no window manager: the test gives a new dialog the keyboard focus itself.
+  const focusNewWindow = (before, what) =>
+    waitUntil(() => {
+      const dialog = visibleWindows().find((id) => id && !before.has(id));
+      return dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0;
+    }, what);
 
   test('dialogs answer only once the user has, through native windows', async () => {
-    // There is no window manager: the test gives the dialog the keyboard focus itself.
     const ask = async (commande, args, keys) => {
       const before = new Set(visibleWindows());
       await shell.run((c, a) => {
@@ -176,10 +181,7 @@ describe('desktop shell', () => {
           (error) => (window.__reponse = `refus: ${error.message}`),
         );
       }, commande, args);
-      await waitUntil(() => {
-        const dialog = visibleWindows().find((id) => id && !before.has(id));
-        return dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0;
-      }, `the dialog of ${commande}`);
+      await focusNewWindow(before, `the dialog of ${commande}`);
       await new Promise((resolve) => setTimeout(resolve, 300));
       assert.deepEqual(await shell.run(() => window.__reponse), { value: 'en attente' }, commande);
       for (const key of keys) xdotool(...key);
@@ -207,6 +209,44 @@ describe('desktop shell', () => {
       assert.deepEqual(await ask(commande, args, keys), expected, `${commande} ${JSON.stringify(keys)}`);
     }
     assert.equal(spawnSync('test', ['-e', chosen]).status, 1, 'choosing a path writes nothing by itself');
+  });
+
+  test('the error screen saves the journal where the user chooses, through the native dialog', async () => {
+    await shell.waitFor(() => document.querySelector('[data-ecran="cgv"]') !== null, 'the terms of first start');
+    // The vault set-up moves the focus into its card when shown: make that fail.
+    const shown = await shell.run(() => {
+      window.__focus = HTMLElement.prototype.focus;
+      HTMLElement.prototype.focus = function focus() {
+        throw new Error('panne simulée du focus');
+      };
+      document.querySelector('[data-ecran="cgv"] input[type=checkbox]').click();
+      return new Promise((resolve) =>
+        setTimeout(() => {
+          document.querySelector('[data-ecran="cgv"] .bouton-primaire').click();
+          resolve(true);
+        }, 0),
+      );
+    });
+    assert.deepEqual(shown, { value: true });
+    await shell.waitFor(() => document.querySelector('[data-ecran="erreur"]') !== null, 'the error screen');
+
+    const chosen = join(files, 'journal du poste.txt');
+    const before = new Set(visibleWindows());
+    await shell.run(() => document.querySelectorAll('[data-ecran="erreur"] .ecran-erreur-actions button')[1].click());
+    await focusNewWindow(before, 'the save dialog');
+    // The file chooser's name field holds the proposed name, selected.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    for (const key of [['key', 'ctrl+a'], ['type', chosen], ['key', 'Return']]) xdotool(...key);
+    await waitUntil(() => spawnSync('test', ['-s', chosen]).status === 0, 'the journal file');
+
+    const lines = readFileSync(chosen, 'utf8').split('\n');
+    assert.match(lines[0], /Ziridarivo v0\.11\.1$/);
+    assert.ok(lines.includes('panne simulée du focus'), lines.join('\n'));
+    // What the application writes is the user's alone.
+    assert.equal(statSync(chosen).mode & 0o777, 0o600);
+    await shell.run(() => {
+      HTMLElement.prototype.focus = window.__focus;
+    });
   });
 
   test('Web Crypto works in the shell origin', async () => {
@@ -299,7 +339,7 @@ describe('desktop shell', () => {
       });
     });
     // The close button, as the window manager reports it.
-    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows().filter(Boolean)], { env, timeout: 5000 });
+    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows().filter(Boolean)], { env, timeout: 30_000 });
     assert.equal(closed.status, 0, String(closed.stderr));
     await waitUntil(async () => (await shell.url().then(() => false, () => true)), 'the shell to end');
     await shell.close().catch(() => {});

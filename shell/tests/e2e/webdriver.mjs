@@ -38,7 +38,7 @@ export async function startDriver(env) {
     }
     await sleep(100);
   }
-  return { base, stop: () => driver.kill() };
+  return { base, pid: driver.pid, stop: () => driver.kill() };
 }
 
 async function command(base, method, path, body) {
@@ -52,12 +52,22 @@ async function command(base, method, path, body) {
   return answer.value;
 }
 
+// The key under which WebDriver answers an element reference.
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+/** WebDriver's codes for keys that have no character. */
+export const KEYS = { enter: '\uE007', control: '\uE009', release: '\uE000' };
+
 /** A session opens a new shell process; closing it closes the window and the process. */
 export async function openShell(driverBase, binary) {
   const { sessionId } = await command(driverBase, 'POST', '/session', {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
   });
   const path = `/session/${sessionId}`;
+  const element = async (css) => {
+    const found = await command(driverBase, 'POST', `${path}/element`, { using: 'css selector', value: css });
+    return found[ELEMENT];
+  };
   const shell = {
     url: () => command(driverBase, 'GET', `${path}/url`),
     close: () => command(driverBase, 'DELETE', path),
@@ -75,10 +85,18 @@ export async function openShell(driverBase, binary) {
     invoke(commande, args) {
       return shell.run((c, a) => window.__ziridarivoNatif.invoke(c, a), commande, args);
     },
-    async waitFor(fn, what, timeoutMs = 15000) {
+    /** Clicks the first element matching `css` as the user's pointer would. */
+    async click(css) {
+      await command(driverBase, 'POST', `${path}/element/${await element(css)}/click`, {});
+    },
+    /** Types `text` into the first element matching `css` (WebDriver key codes allowed). */
+    async type(css, text) {
+      await command(driverBase, 'POST', `${path}/element/${await element(css)}/value`, { text });
+    },
+    async waitFor(fn, what, timeoutMs = 15000, ...args) {
       const deadline = Date.now() + timeoutMs;
       for (;;) {
-        const { value } = await shell.run(fn);
+        const { value } = await shell.run(fn, ...args);
         if (value) return value;
         if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
         await sleep(100);
