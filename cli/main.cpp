@@ -29,8 +29,8 @@
 #include <system_error>
 #include <vector>
 
-#include "bench/generator.hpp"
 #include "document/dates.hpp"
+#include "document/generator.hpp"
 #include "document/record_file.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"

@@ -9,7 +9,7 @@
 #include <map>
 #include <string_view>
 
-#include "bench/generator.hpp"
+#include "document/generator.hpp"
 #include "document/queries.hpp"
 #include "drawing/tests/drawing_fixtures.hpp"
 #include "layout/family_order.hpp"

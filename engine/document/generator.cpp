@@ -1,4 +1,4 @@
-#include "bench/generator.hpp"
+#include "document/generator.hpp"
 
 #include <algorithm>
 #include <string>
