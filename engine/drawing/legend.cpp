@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "document/dates.hpp"
+#include "base/js_text.hpp"
 #include "document/identity.hpp"
 #include "drawing/line_styles.hpp"
 #include "drawing/symbols.hpp"
