@@ -285,7 +285,9 @@ std::vector<std::string> remplirLignes(const std::vector<std::string>& mots, dou
   std::vector<std::string> out;
   std::string line;
   for (const std::string& mot : mots) {
-    const std::string candidate = line.empty() ? mot : line + " " + mot;
+    std::string candidate = line;
+    if (!candidate.empty()) candidate += ' ';
+    candidate += mot;
     if (line.empty() || largeurTexte(candidate, 11) * facteur <= largeur) {
       line = candidate;
     } else {
