@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "base/ecma_json.hpp"
-#include "bench/generator.hpp"
 #include "document/branches.hpp"
+#include "document/generator.hpp"
 #include "document/kinship.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"

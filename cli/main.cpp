@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "base/json_reader.hpp"
-#include "bench/generator.hpp"
 #include "document/dates.hpp"
+#include "document/generator.hpp"
 #include "document/record_file.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"

@@ -30,4 +30,7 @@ node --test --test-concurrency=1 --test-reporter=tap --test-reporter-destination
   --test-reporter=junit --test-reporter-destination="$RESULTS/shell-e2e.xml" \
   shell/tests/e2e/shell.test.mjs shell/tests/e2e/crash.test.mjs
 
-exec node scripts/summarise-tests.mjs "$RESULTS" engine wasm unit e2e shell shell-e2e
+echo "== lint (clang-tidy on the engine and the shell, ESLint on the front end)"
+node scripts/lint.mjs "$RESULTS/lint.xml"
+
+exec node scripts/summarise-tests.mjs "$RESULTS" engine wasm unit e2e shell shell-e2e lint

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "document/dates.hpp"
+#include "base/js_text.hpp"
 #include "i18n/catalogue.hpp"
 
 namespace zir {

@@ -80,9 +80,4 @@ std::optional<std::string> ageText(std::string_view birthDate, std::string_view 
                                    std::string_view manualAge, bool deceased,
                                    const CalendarDay& today);
 
-// Trimmed as JavaScript's String.prototype.trim trims (Unicode white space).
-// Byte length of the white-space character at `at` (JavaScript's \s), or 0.
-std::size_t whiteSpaceAt(std::string_view text, std::size_t at);
-std::string_view trimJs(std::string_view text);
-
 }  // namespace zir

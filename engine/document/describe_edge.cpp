@@ -2,53 +2,15 @@
 
 #include <cstdint>
 
+#include "base/js_text.hpp"
 #include "i18n/catalogue.hpp"
 
 namespace zir {
 namespace {
 
-// White space as String.prototype.trim removes it.
-bool isJsSpace(std::uint32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-
-// The code point starting at `at` and its length in bytes (a stray byte reads
-// as itself, one byte long).
-std::pair<std::uint32_t, std::size_t> decodeAt(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (at + length > text.size()) length = 1;
-  if (length == 1) return {lead, 1};
-  std::uint32_t c = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  }
-  return {c, length};
-}
-
-std::string trimJs(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    const auto [c, length] = decodeAt(text, begin);
-    if (!isJsSpace(c)) break;
-    begin += length;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    const auto [c, length] = decodeAt(text, start);
-    if (start + length != end || !isJsSpace(c)) break;
-    end = start;
-  }
-  return std::string(text.substr(begin, end - begin));
-}
-
 std::string personName(const Node& person) {
   const Identity& identity = person.data.metadata.identity;
-  std::string name = trimJs(identity.firstName + " " + identity.lastName);
+  std::string name(trimJs(identity.firstName + " " + identity.lastName));
   return name.empty() ? traduire("notation.sansNom") : name;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/js_text.hpp"
 #include "document/dates.hpp"
 #include "i18n/catalogue.hpp"
 

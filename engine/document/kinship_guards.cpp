@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/dates.hpp"
+#include "base/js_text.hpp"
 #include "document/queries.hpp"
 #include "i18n/catalogue.hpp"
 

@@ -196,7 +196,7 @@ std::optional<DocumentSvg> composerSvg(const std::vector<Node>& allNodes,
   const double hauteur =
       dessin + (legende.hauteur != 0 ? legende.hauteur + kSupplementLegende : 0) + hauteurMention;
 
-  std::string markup = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
+  std::string markup = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox=")";
   markup += formatNumber(gauche) + ' ' + formatNumber(haut) + ' ' + formatNumber(largeur) + ' ' +
             formatNumber(hauteur);
   markup += "\" width=\"" + formatNumber(largeur) + "\" height=\"" + formatNumber(hauteur) +

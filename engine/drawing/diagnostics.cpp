@@ -1185,6 +1185,7 @@ std::vector<Croisement> croisementsLiens(const std::vector<Node>& allNodes,
     return t.relations[t.mesurees[traces.entrees[trait.entree].mesuree].indice].id;
   };
   std::vector<Croisement> out;
+  out.reserve(paires.size());
   for (const auto& [i, j] : paires) {
     out.push_back({id(traces.traits[i]), id(traces.traits[j]), traces.traits[i].a});
   }
@@ -1202,6 +1203,7 @@ std::vector<Enjambement> enjambements(const std::vector<Node>& allNodes,
                         [&](int u, int p) { trouves.emplace_back(u, p); });
   std::sort(trouves.begin(), trouves.end());
   std::vector<Enjambement> out;
+  out.reserve(trouves.size());
   for (const auto& [u, p] : trouves) {
     out.push_back({nodes[static_cast<std::size_t>(u)].id, nodes[static_cast<std::size_t>(p)].id});
   }

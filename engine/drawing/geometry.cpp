@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/dates.hpp"
+#include "base/js_text.hpp"
 #include "document/queries.hpp"
 #include "drawing/symbols.hpp"
 
@@ -185,8 +185,9 @@ double xMarqueDefaut(double x1, std::optional<double> x2, double unionCentreX, b
   return (std::min(x1, *x2) + kBoiteSymbole + std::max(x1, *x2)) / 2;
 }
 
-IdMap<Point> marquesCouple(const std::vector<Node>& nodes, const std::vector<Edge>& relations) {
-  const DocumentIndex index(nodes, relations);
+IdMap<Point> marquesCouple(const DocumentIndex& index) {
+  const std::vector<Node>& nodes = index.nodes();
+  const std::vector<Edge>& relations = index.edges();
   // Couple lines by union, in the order the unions are first met.
   IdMap<std::vector<const Edge*>> parUnion;
   for (const Edge& edge : relations) {
@@ -284,7 +285,9 @@ std::vector<std::string> remplirLignes(const std::vector<std::string>& mots, dou
   std::vector<std::string> out;
   std::string line;
   for (const std::string& mot : mots) {
-    const std::string candidate = line.empty() ? mot : line + " " + mot;
+    std::string candidate = line;
+    if (!candidate.empty()) candidate += ' ';
+    candidate += mot;
     if (line.empty() || largeurTexte(candidate, 11) * facteur <= largeur) {
       line = candidate;
     } else {

@@ -17,6 +17,7 @@
 
 #include "document/document.hpp"
 #include "document/id_map.hpp"
+#include "document/queries.hpp"
 #include "drawing/line_styles.hpp"
 #include "drawing/svg_writer.hpp"
 
@@ -82,8 +83,8 @@ RoutesCouple routesCoupleFixes(const Node& partner, std::string_view side, Point
 double xMarqueDefaut(double x1, std::optional<double> x2, double unionCentreX, bool offStandard);
 
 // Union id -> the point of its couple mark, for every union whose reference
-// partner exists.
-IdMap<Point> marquesCouple(const std::vector<Node>& nodes, const std::vector<Edge>& relations);
+// partner exists; `index` is over the nodes and the relations to draw.
+IdMap<Point> marquesCouple(const DocumentIndex& index);
 
 // Words split at white space (JavaScript's \s), none empty.
 std::vector<std::string> motsDe(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/dates.hpp"
+#include "base/js_text.hpp"
 #include "document/id_map.hpp"
 #include "i18n/collation.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "document/dates.hpp"
+#include "base/js_text.hpp"
 #include "document/identity.hpp"
 #include "drawing/line_styles.hpp"
 #include "drawing/symbols.hpp"
@@ -332,7 +332,8 @@ LegendeSvg legendeSvg(const std::vector<Node>& nodes, const std::vector<Edge>& r
   block.children.push_back(std::move(title));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const double x = static_cast<double>(i % columns) * kLargeurColonneLegende;
-    const double y = kHautLegende + static_cast<double>(i / columns) * kHauteurLigneLegende;
+    const std::size_t rang = i / columns;
+    const double y = kHautLegende + static_cast<double>(rang) * kHauteurLigneLegende;
     ElementSvg group = element(
         "g", Json{{"transform", "translate(" + formatNumber(x) + "," + formatNumber(y) + ")"}});
     group.children = dessinEntree(entries[i]);

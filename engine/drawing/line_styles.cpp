@@ -248,6 +248,7 @@ std::vector<Segment> marquesSeparation(std::string_view kind, double x, double y
   if (kind == "separation") centres = {x};
   if (kind == "divorce") centres = {x - 5.5, x + 5.5};
   std::vector<Segment> out;
+  out.reserve(centres.size());
   for (double cx : centres) out.push_back({{cx - 4, y - 8}, {cx + 4, y + 8}});
   return out;
 }

@@ -33,9 +33,9 @@ class Routeur {
       : relations_(relations),
         index_(nodes, relations),
         rendu_(rendu),
-        marques_(marquesCouple(nodes, relations)),
-        filiation_(decalagesFiliation(nodes, relations)),
-        fratrie_(decalagesFratrie(nodes, relations)) {
+        marques_(marquesCouple(index_)),
+        filiation_(decalagesFiliation(index_)),
+        fratrie_(decalagesFratrie(index_)) {
     for (const Node& node : nodes) {
       if (node.isPerson() || node.isUnion()) noeuds_.insert(node.id, &node);
     }

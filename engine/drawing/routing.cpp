@@ -276,12 +276,12 @@ class OrdreBande {
         if (chevauche(a, b)) lier(parMin[i], parMin[j], true);
       }
     }
-    for (std::size_t i = 0; i < sansTronc.size(); ++i) {
+    for (const std::size_t seule : sansTronc) {
       for (std::size_t e = 0; e < familles_.size(); ++e) {
-        if (e == sansTronc[i]) continue;
+        if (e == seule) continue;
         // Two unions without a trunk: each pair once.
-        if (!(familles_[e]->min <= familles_[e]->max) && e < sansTronc[i]) continue;
-        lier(sansTronc[i], e, false);
+        if (!(familles_[e]->min <= familles_[e]->max) && e < seule) continue;
+        lier(seule, e, false);
       }
     }
     // All the lists in one array, union by union.
@@ -415,8 +415,7 @@ std::vector<int> cransBande(std::vector<const Famille*> ordre) {
   // A band lists its families in storage order: each is found by address.
   std::vector<int> out(ordre.size(), 0);
   for (std::size_t p = 0; p < bande.size(); ++p) {
-    const auto at = std::lower_bound(ordre.begin(), ordre.end(), &bande.famille(p),
-                                     std::less<const Famille*>());
+    const auto at = std::lower_bound(ordre.begin(), ordre.end(), &bande.famille(p), std::less<>());
     out[static_cast<std::size_t>(at - ordre.begin())] = bande.cran(p);
   }
   return out;
@@ -569,12 +568,10 @@ std::vector<double> MemoireDecalages::decalages(const std::vector<BarreEnfants>&
   return out;
 }
 
-IdMap<double> decalagesFiliation(const std::vector<Node>& nodes,
-                                 const std::vector<Edge>& relations) {
-  const DocumentIndex index(nodes, relations);
+IdMap<double> decalagesFiliation(const DocumentIndex& index) {
   std::vector<BarreEnfants> barres;
   std::unordered_map<std::string_view, std::size_t> parUnion;
-  for (const Edge& edge : relations) {
+  for (const Edge& edge : index.edges()) {
     if (!isFiliation(edge)) continue;
     const Node* source = index.node(edge.source);
     const Node* child = index.node(edge.target);
@@ -628,10 +625,9 @@ IdMap<double> decalagesLiens(const std::vector<LienFratrie>& liensFratrie) {
   return out;
 }
 
-IdMap<double> decalagesFratrie(const std::vector<Node>& nodes, const std::vector<Edge>& relations) {
-  const DocumentIndex index(nodes, relations);
+IdMap<double> decalagesFratrie(const DocumentIndex& index) {
   std::vector<LienFratrie> liens;
-  for (const Edge& edge : relations) {
+  for (const Edge& edge : index.edges()) {
     if (structuralTypeOf(edge.data) != "germain") continue;
     if (edge.sourceHandle != kHandleLeft && edge.sourceHandle != kHandleRight) continue;
     const Node* a = index.node(edge.source);

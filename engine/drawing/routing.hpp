@@ -10,6 +10,7 @@
 
 #include "document/document.hpp"
 #include "document/id_map.hpp"
+#include "document/queries.hpp"
 #include "drawing/svg_writer.hpp"
 
 namespace zir {
@@ -20,14 +21,15 @@ inline constexpr int kCranFiliationMax = 3;        // children bars: 16, 32, 48 
 inline constexpr double kDecalageFratrieMax = 41;  // sibling links: 16, 32, then 41
 inline constexpr double kHauteurBande = 230;       // generation rows are 230 apart
 
+// Both read the nodes and the relations to draw through one index over them.
+
 // Union id -> how much lower than midway its children bar runs; unions
 // without a stagger are absent.
-IdMap<double> decalagesFiliation(const std::vector<Node>& nodes,
-                                 const std::vector<Edge>& relations);
+IdMap<double> decalagesFiliation(const DocumentIndex& index);
 
 // `germain` relation id -> how much its link is raised; links without a
 // stagger are absent.
-IdMap<double> decalagesFratrie(const std::vector<Node>& nodes, const std::vector<Edge>& relations);
+IdMap<double> decalagesFratrie(const DocumentIndex& index);
 
 // What the staggering reads, for callers that resolve the nodes themselves
 // (the drawing diagnostics measure many placements of one genogram).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/js_text.hpp"
 #include "i18n/catalogue.hpp"
 
 namespace zir {

@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
+#include "base/js_text.hpp"
 #include "document/cleanup.hpp"
-#include "document/dates.hpp"
 #include "document/kinship.hpp"
 #include "document/queries.hpp"
 #include "drawing/geometry.hpp"
@@ -92,9 +92,10 @@ std::vector<Edge> aretesMarquees(const std::vector<Node>& nodes, const std::vect
 
 std::vector<AnnotationsArete> annotationsAretes(const std::vector<Node>& nodes,
                                                 const std::vector<Edge>& marked) {
-  const IdMap<double> fratrie = decalagesFratrie(nodes, marked);
-  const IdMap<double> filiation = decalagesFiliation(nodes, marked);
-  const IdMap<Point> marques = marquesCouple(nodes, marked);
+  const DocumentIndex index(nodes, marked);
+  const IdMap<double> fratrie = decalagesFratrie(index);
+  const IdMap<double> filiation = decalagesFiliation(index);
+  const IdMap<Point> marques = marquesCouple(index);
 
   std::unordered_set<std::string> withRightHalf;
   for (const Edge& edge : marked) {

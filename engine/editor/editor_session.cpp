@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/js_text.hpp"
 #include "document/cleanup.hpp"
-#include "document/dates.hpp"
 #include "document/kinship_guards.hpp"
 #include "document/normalise.hpp"
 #include "document/queries.hpp"

@@ -531,7 +531,7 @@ class Placement {
         if (t_.familySource[o] >= 0 && !std::isnan(x_[o])) cached.values.push_back(x_[o]);
       }
       // Read along a row, mostly in x order already.
-      sortNearlySorted(cached.values, std::less<double>());
+      sortNearlySorted(cached.values, std::less<>());
     }
     return cached.values;
   }
@@ -548,7 +548,7 @@ class Placement {
           if (hasX_[v] && !std::isnan(x_[v])) cached.values.push_back(x_[v] + kUnderUnion);
         }
       }
-      sortNearlySorted(cached.values, std::less<double>());
+      sortNearlySorted(cached.values, std::less<>());
     }
     return cached.values;
   }

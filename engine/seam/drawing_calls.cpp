@@ -3,6 +3,7 @@
 
 #include "document/dates.hpp"
 #include "document/document.hpp"
+#include "document/queries.hpp"
 #include "drawing/canvas_view.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"
@@ -198,17 +199,17 @@ void addDrawingCalls(CallTable& table) {
   };
   table["marquesCouple"] = [](const Json& a) {
     const GenogramDocument document = documentArg(a, 0);
-    return mapJson(marquesCouple(document.nodes, document.edges),
+    return mapJson(marquesCouple(DocumentIndex(document.nodes, document.edges)),
                    [](const Point& p) { return p.toJson(); });
   };
   table["decalagesFiliation"] = [](const Json& a) {
     const GenogramDocument document = documentArg(a, 0);
-    return mapJson(decalagesFiliation(document.nodes, document.edges),
+    return mapJson(decalagesFiliation(DocumentIndex(document.nodes, document.edges)),
                    [](double v) { return Json(v); });
   };
   table["decalagesFratrie"] = [](const Json& a) {
     const GenogramDocument document = documentArg(a, 0);
-    return mapJson(decalagesFratrie(document.nodes, document.edges),
+    return mapJson(decalagesFratrie(DocumentIndex(document.nodes, document.edges)),
                    [](double v) { return Json(v); });
   };
   // Everything a relation view draws: its geometry and its elements.

@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "bench/generator.hpp"
 #include "document/document.hpp"
+#include "document/generator.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {

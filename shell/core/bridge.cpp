@@ -82,10 +82,10 @@ const std::vector<CommandSpec>& allowedCommands() {
   return kCommands;
 }
 
-void Bridge::handle(std::string_view request, ReplyFn reply) {
+void Bridge::handle(std::string_view request, const ReplyFn& reply) {
   const json message = json::parse(request, nullptr, /*allow_exceptions=*/false);
   if (!message.is_object() || !message.contains("commande") || !message["commande"].is_string()) {
-    reply(failure("malformed bridge request: expected {\"commande\": text, \"arguments\": object}"));
+    reply(failure(R"(malformed bridge request: expected {"commande": text, "arguments": object})"));
     return;
   }
   const std::string& name = message["commande"].get_ref<const std::string&>();

@@ -49,7 +49,7 @@ class Bridge {
 
   // Answers every request exactly once through `reply`, immediately for the
   // file commands, after the user's answer for dialogs.
-  void handle(std::string_view request, ReplyFn reply);
+  void handle(std::string_view request, const ReplyFn& reply);
 
  private:
   NativeServices& services_;

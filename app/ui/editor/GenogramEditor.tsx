@@ -348,6 +348,8 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
     [controleur],
   );
 
+  // The readings hold sentences of the interface language: a change of language reads them again.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- langue is read through traduire
   const editeur = useMemo(() => lectures(controleur, etat, vue), [controleur, etat, vue, langue]);
   const titre = titreDossier(controleur, editeur.nodes);
 

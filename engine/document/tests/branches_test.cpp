@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "bench/generator.hpp"
-#include "document/dates.hpp"
+#include "base/js_text.hpp"
+#include "document/generator.hpp"
 #include "document/tests/family_builder.hpp"
 #include "i18n/catalogue.hpp"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/generator.hpp"
 #include "document/cleanup.hpp"
+#include "document/generator.hpp"
 #include "document/kinship_ops.hpp"
 #include "document/queries.hpp"
 #include "document/record_file.hpp"

@@ -33,9 +33,9 @@ const Node* trouver(const GenogramDocument& doc, const std::string& id) {
 
 // The editor's routing annotations, written on each relation's data.
 void decorer(GenogramDocument& doc) {
-  const IdMap<Point> marques = marquesCouple(doc.nodes, doc.edges);
-  const IdMap<double> filiation = decalagesFiliation(doc.nodes, doc.edges);
-  const IdMap<double> fratrie = decalagesFratrie(doc.nodes, doc.edges);
+  const IdMap<Point> marques = marquesCouple(DocumentIndex(doc.nodes, doc.edges));
+  const IdMap<double> filiation = decalagesFiliation(DocumentIndex(doc.nodes, doc.edges));
+  const IdMap<double> fratrie = decalagesFratrie(DocumentIndex(doc.nodes, doc.edges));
   for (Edge& edge : doc.edges) {
     Json raw = edge.toJson();
     Json& data = raw["data"];

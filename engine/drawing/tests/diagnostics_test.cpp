@@ -11,7 +11,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "bench/generator.hpp"
+#include "document/generator.hpp"
 #include "document/queries.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/tests/drawing_fixtures.hpp"

@@ -111,28 +111,30 @@ TEST(RouteCoupleMark, MarksMoveAlongTheLineClearOfSymbols) {
   };
   // Free line: the middle of the gap between the symbols.
   const GenogramDocument open = couple(Json::array());
-  EXPECT_EQ(*marquesCouple(open.nodes, open.edges).find("u"), (Point{180, 46}));
+  EXPECT_EQ(*marquesCouple(DocumentIndex(open.nodes, open.edges)).find("u"), (Point{180, 46}));
   // A person standing on the line, inner box 145 to 195: the mark moves to the
   // nearer free part, 9.5 clear of it, on the woman's line.
   const GenogramDocument blocked = couple(Json::array({personne("x", 140, 10)}));
-  EXPECT_EQ(*marquesCouple(blocked.nodes, blocked.edges).find("u"), (Point{204.5, 46}));
+  EXPECT_EQ(*marquesCouple(DocumentIndex(blocked.nodes, blocked.edges)).find("u"),
+            (Point{204.5, 46}));
   // Equally far on both sides: the first line in relation order wins.
   const GenogramDocument tie = couple(Json::array({personne("x", 150, 10)}));
-  EXPECT_EQ(*marquesCouple(tie.nodes, tie.edges).find("u"), (Point{145.5, 46}));
+  EXPECT_EQ(*marquesCouple(DocumentIndex(tie.nodes, tie.edges)).find("u"), (Point{145.5, 46}));
   // A person whose inner box only touches the line's height does not block it.
   const GenogramDocument touching = couple(Json::array({personne("x", 150, -9)}));
-  EXPECT_EQ(*marquesCouple(touching.nodes, touching.edges).find("u"), (Point{180, 46}));
+  EXPECT_EQ(*marquesCouple(DocumentIndex(touching.nodes, touching.edges)).find("u"),
+            (Point{180, 46}));
 
   // One partner only: the union centre. Reference partner missing: no mark.
   const GenogramDocument single =
       genogramme(Json::array({personne("m", 0, 0), jonction("u", 138, 34)}),
                  Json::array({lien("e1", "m", "right", "u", "union-left")}));
-  EXPECT_EQ(*marquesCouple(single.nodes, single.edges).find("u"), (Point{150, 46}));
+  EXPECT_EQ(*marquesCouple(DocumentIndex(single.nodes, single.edges)).find("u"), (Point{150, 46}));
   const GenogramDocument orphan =
       genogramme(Json::array({personne("m", 0, 0), jonction("u", 138, 34)}),
                  Json::array({lien("e1", "m", "right", "u", "union-left"),
                               lien("e2", "gone", "left", "u", "union-right")}));
-  EXPECT_FALSE(marquesCouple(orphan.nodes, orphan.edges).contains("u"));
+  EXPECT_FALSE(marquesCouple(DocumentIndex(orphan.nodes, orphan.edges)).contains("u"));
 }
 
 TEST(RouteLabels, CoupleLabelsWrapAtSeparatorsThenWords) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <string_view>
 
-#include "bench/generator.hpp"
+#include "document/generator.hpp"
 #include "document/queries.hpp"
 #include "drawing/tests/drawing_fixtures.hpp"
 #include "layout/family_order.hpp"
@@ -203,7 +203,7 @@ TEST(RouteStagger, StaggersEqualThePlainSearchOnGeneratedGenograms) {
       for (const GenogramDocument& doc : dispositions(personnes, graine)) {
         SCOPED_TRACE(::testing::Message() << personnes << " persons, seed " << graine);
         const auto expected = plain::decalagesFiliation(doc.nodes, doc.edges);
-        EXPECT_EQ(asMap(decalagesFiliation(doc.nodes, doc.edges)), expected);
+        EXPECT_EQ(asMap(decalagesFiliation(DocumentIndex(doc.nodes, doc.edges))), expected);
         staggered += expected.size();
       }
     }
@@ -287,7 +287,7 @@ TEST(RouteStagger, OverlappingChildrenBarsTakeNotchesCappedAtThree) {
   // Apart in x, same band: no stagger either.
   family(nodes, edges, "w1", 2000, 34, {1900, 2100});
   const GenogramDocument doc = genogramme(nodes, edges);
-  EXPECT_EQ(asMap(decalagesFiliation(doc.nodes, doc.edges)),
+  EXPECT_EQ(asMap(decalagesFiliation(DocumentIndex(doc.nodes, doc.edges))),
             (std::map<std::string, double>{{"u2", 16}, {"u3", 32}, {"u4", 48}, {"u5", 48}}));
 }
 
@@ -299,7 +299,7 @@ TEST(RouteStagger, ASwapThatRemovesCrossingsIsKept) {
   family(nodes, edges, "a", 88, 34, {-30, 170});
   family(nodes, edges, "b", 138, 34, {220});
   const GenogramDocument doc = genogramme(nodes, edges);
-  EXPECT_EQ(asMap(decalagesFiliation(doc.nodes, doc.edges)),
+  EXPECT_EQ(asMap(decalagesFiliation(DocumentIndex(doc.nodes, doc.edges))),
             (std::map<std::string, double>{{"a", 16}}));
 
   // Children in different rows never count as crossing: the first order stays.
@@ -308,7 +308,7 @@ TEST(RouteStagger, ASwapThatRemovesCrossingsIsKept) {
     if (node["id"] == "bc0") node["position"]["y"] = 300;
   }
   const GenogramDocument rows = genogramme(nodes2, edges);
-  EXPECT_EQ(asMap(decalagesFiliation(rows.nodes, rows.edges)),
+  EXPECT_EQ(asMap(decalagesFiliation(DocumentIndex(rows.nodes, rows.edges))),
             (std::map<std::string, double>{{"b", 16}}));
 }
 
@@ -319,7 +319,7 @@ TEST(RouteStagger, ChildrenLinesFromASingleParentOrToNothingAreIgnored) {
           {lien("f1", "p", "bottom", "c", "top", {{"structuralType", "filiation"}}),
            lien("f2", "u", "union-children", "gone", "top", {{"structuralType", "filiation"}}),
            lien("f3", "gone", "union-children", "c", "top", {{"structuralType", "filiation"}})}));
-  EXPECT_TRUE(decalagesFiliation(doc.nodes, doc.edges).empty());
+  EXPECT_TRUE(decalagesFiliation(DocumentIndex(doc.nodes, doc.edges)).empty());
 }
 
 TEST(RouteStagger, NestedSiblingLinksRiseBy16ThenStopAt41) {
@@ -340,7 +340,7 @@ TEST(RouteStagger, NestedSiblingLinksRiseBy16ThenStopAt41) {
   sibling("low", 0, 9, "bottom");  // drawn between bottom and top: never staggered
   edges.push_back(lien("bond", "p0", "right", "p9", "left", {{"structuralType", "normal"}}));
   const GenogramDocument doc = genogramme(nodes, edges);
-  EXPECT_EQ(asMap(decalagesFratrie(doc.nodes, doc.edges)),
+  EXPECT_EQ(asMap(decalagesFratrie(DocumentIndex(doc.nodes, doc.edges))),
             (std::map<std::string, double>{{"s2", 16}, {"s3", 32}, {"s4", 41}}));
 }
 

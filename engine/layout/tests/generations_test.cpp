@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "bench/generator.hpp"
+#include "document/generator.hpp"
 #include "document/tests/family_builder.hpp"
 
 namespace zir {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/generator.hpp"
+#include "document/generator.hpp"
 #include "document/tests/family_builder.hpp"
 #include "layout/checks.hpp"
 #include "layout/family_order.hpp"

@@ -78,7 +78,7 @@ class GtkNativeServices final : public NativeServices {
 
 class Shell {
  public:
-  Shell(const AppContext& context, const LaunchOptions& options) : context_(context), options_(options) {}
+  Shell(AppContext context, const LaunchOptions& options) : context_(std::move(context)), options_(options) {}
 
   int run(const char* programName);
 
@@ -263,7 +263,7 @@ gboolean Shell::onBridgeMessage(WebKitUserContentManager*, JSCValue* message, We
   char* request = jsc_value_to_string(message);
   JSCContext* jsContext = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
   webkit_script_message_reply_ref(reply);
-  shell->bridge_.handle(request, [reply, jsContext](BridgeReply answer) {
+  shell->bridge_.handle(request, [reply, jsContext](const BridgeReply& answer) {
     if (answer.ok) {
       JSCValue* value = jsc_value_new_from_json(jsContext, answer.text.c_str());
       webkit_script_message_reply_return_value(reply, value);

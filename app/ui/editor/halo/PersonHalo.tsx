@@ -398,6 +398,7 @@ export function PersonHalo(props: PersonHaloProps) {
     };
     document.addEventListener('keydown', touche, true);
     return () => document.removeEventListener('keydown', touche, true);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the pills are refs, the same at every render
   }, []);
 
   // Arriving from the keyboard, the focus moves to the halo.

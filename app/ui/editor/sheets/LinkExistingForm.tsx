@@ -82,6 +82,7 @@ export function LinkExistingForm({ node, nodes, edges, onAddTransversalRelation,
   // The messages are sentences of the interface language.
   const lecture = useMemo(
     () => (autre === '' ? RIEN : lire(nature, node.id, autre, document)),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- langue is read through traduire
     [autre, nature, node.id, document, langue],
   );
   const listeUnions = lecture.unions ? lecture.unions.options.map((o) => o.id).join('\u0000') : '';

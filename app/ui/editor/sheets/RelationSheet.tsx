@@ -104,7 +104,9 @@ export function RelationSheet(props: RelationSheetProps) {
   const sensVisible = entrePersonnes && estMaltraitance(qualite);
 
   const document = documentLu(nodes, edges);
-  // The texts are sentences of the interface language.
+  // The texts are sentences of the interface language. Of the relation, only
+  // its id and target matter to the reading, not the object's identity.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- langue is read through traduire
   const lu = useMemo(() => lire(edge, document, couple), [edge.id, edge.target, document, couple, langue]);
   let libelleTrait = '';
   if (couple) {

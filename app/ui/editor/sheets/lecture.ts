@@ -158,6 +158,7 @@ export function useGardesParente(
   const langue = useLanguage();
   return useMemo(
     () => (source ? source(personId, types) : gardesParente(personId, documentLu(nodes, edges), types)),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- langue is read through traduire
     [source, personId, nodes, edges, types, langue],
   );
 }

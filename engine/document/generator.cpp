@@ -1,4 +1,4 @@
-#include "bench/generator.hpp"
+#include "document/generator.hpp"
 
 #include <algorithm>
 #include <string>
@@ -66,7 +66,7 @@ class Generateur {
 
   std::string dateTexte(int annee) {
     const int forme = tirage_.below(20);
-    const std::string an = std::to_string(annee);
+    std::string an = std::to_string(annee);
     if (forme < 10) return an;
     std::string texte;
     const auto deuxChiffres = [&](int n) {
@@ -100,7 +100,7 @@ class Generateur {
   }
 
   std::string ajouterUnion(std::size_t a, std::size_t b) {
-    const std::string id = drawId("union", doc_.nextId);
+    std::string id = drawId("union", doc_.nextId);
     doc_.nodes.push_back(makeUnion(id));
     doc_.edges.push_back(makeCoupleEdge(drawId("edge", doc_.nextId), personnes_[a].id, "right", id,
                                         std::string(kHandleUnionLeft)));
