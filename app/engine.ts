@@ -416,14 +416,7 @@ export interface ChampsNouvellePersonne {
 }
 
 type ChampIdentiteTexte =
-  | 'firstName'
-  | 'lastName'
-  | 'gender'
-  | 'genderHistory'
-  | 'birthDate'
-  | 'deathDate'
-  | 'manualAge'
-  | 'lifeSymbol';
+  'firstName' | 'lastName' | 'gender' | 'genderHistory' | 'birthDate' | 'deathDate' | 'manualAge' | 'lifeSymbol';
 
 /** One person field: an identity field, or a metadata member (`field` then only names the undo step). */
 export type MiseAJourPersonne =
@@ -566,7 +559,11 @@ export class SessionEditeur {
   }
 
   /** The canvas's own changes (moves, selection, measured sizes, removals). */
-  changementsCanevas(nodes: readonly ChangementNoeud[], edges: readonly ChangementLien[] = [], maintenant?: number): void {
+  changementsCanevas(
+    nodes: readonly ChangementNoeud[],
+    edges: readonly ChangementLien[] = [],
+    maintenant?: number,
+  ): void {
     if (nodes.length === 0 && edges.length === 0) return;
     this.commande({ type: 'canvasChanges', nodes: [...nodes], edges: [...edges] }, maintenant);
   }
@@ -669,7 +666,12 @@ export const gardes = {
     appeler<MotifGarde | null>('checkCouple', document, firstId, secondId),
   /** The refusal, or else the warning that the child leaves its present parents. */
   checkAttachChild: (document: DocumentLu, parentId: string, childId: string) =>
-    appeler<{ motif: MotifGarde | null; avertissement: string | null }>('checkAttachChild', document, parentId, childId),
+    appeler<{ motif: MotifGarde | null; avertissement: string | null }>(
+      'checkAttachChild',
+      document,
+      parentId,
+      childId,
+    ),
 };
 
 /** Who a line joins, and its header text ("A & B → C", "A — B"). */
@@ -747,7 +749,12 @@ function structureBranches(nodes: readonly unknown[], edges: readonly unknown[])
       return {
         id: node.id,
         type: node.type,
-        data: { metadata: { identity: { firstName: identity?.firstName, lastName: identity?.lastName }, isPatient: metadata?.isPatient } },
+        data: {
+          metadata: {
+            identity: { firstName: identity?.firstName, lastName: identity?.lastName },
+            isPatient: metadata?.isPatient,
+          },
+        },
       };
     }),
     edges: edges.map((value) => {

@@ -16,8 +16,7 @@ function showEngineFailure(root: HTMLElement, error: unknown): void {
   // The catalogue lives in the engine, so this one text cannot be translated.
   const message = error instanceof Error ? error.message : String(error);
   recordJournalEntry({ type: 'erreur', message: `chargement-moteur: ${message}` });
-  root.textContent =
-    "Le moteur de l'application n'a pas pu être chargé. / The application engine could not be loaded.";
+  root.textContent = "Le moteur de l'application n'a pas pu être chargé. / The application engine could not be loaded.";
 }
 
 async function start(): Promise<void> {

@@ -193,7 +193,13 @@ void BM_Placement(benchmark::State& state) {
   }
   state.counters["nodes"] = static_cast<double>(in.doc.nodes.size());
 }
-BENCHMARK(BM_Placement)->Arg(25)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Placement)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -293,7 +299,8 @@ void BM_VueCanevasComplete(benchmark::State& state) {
   const zir::EditorSession session(enregistrement(static_cast<int>(state.range(0))));
   const zir::OptionsVue options;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zir::stringify(zir::vueCanevas(session.nodes(), session.edges(), options)));
+    benchmark::DoNotOptimize(
+        zir::stringify(zir::vueCanevas(session.nodes(), session.edges(), options)));
   }
 }
 BENCHMARK(BM_VueCanevasComplete)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
@@ -380,14 +387,17 @@ void BM_trouverBranchesSeam(benchmark::State& state) {
   zir::Json nodes = zir::Json::array();
   for (const zir::Node& node : doc.nodes) {
     const zir::Identity& identity = node.data.metadata.identity;
-    zir::Json metadata = {{"identity", {{"firstName", identity.firstName}, {"lastName", identity.lastName}}},
-                          {"isPatient", node.data.metadata.isPatient}};
-    nodes.push_back({{"id", node.id}, {"type", node.type}, {"data", {{"metadata", std::move(metadata)}}}});
+    zir::Json metadata = {
+        {"identity", {{"firstName", identity.firstName}, {"lastName", identity.lastName}}},
+        {"isPatient", node.data.metadata.isPatient}};
+    nodes.push_back(
+        {{"id", node.id}, {"type", node.type}, {"data", {{"metadata", std::move(metadata)}}}});
   }
   zir::Json edges = zir::Json::array();
-  for (const zir::Edge& edge : doc.edges) edges.push_back({{"source", edge.source}, {"target", edge.target}});
-  const std::string arguments =
-      zir::stringify(zir::Json::array({{{"nodes", std::move(nodes)}, {"edges", std::move(edges)}}, nullptr}));
+  for (const zir::Edge& edge : doc.edges)
+    edges.push_back({{"source", edge.source}, {"target", edge.target}});
+  const std::string arguments = zir::stringify(
+      zir::Json::array({{{"nodes", std::move(nodes)}, {"edges", std::move(edges)}}, nullptr}));
   // A refused call would be timed as a fast one: count the branches it gives.
   const zir::Json answer = zir::Json::parse(zir::seam::appeler("trouverBranches", arguments));
   if (!answer.contains("ok")) state.SkipWithError("trouverBranches refused the arguments");

@@ -76,7 +76,8 @@ int check(std::vector<std::string> args) {
       return 2;
     }
     zir::setLanguage(*langue);
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     break;
   }
   if (args.size() != 1) return usage();
@@ -95,8 +96,9 @@ int check(std::vector<std::string> args) {
   }
   zir::Json out = zir::Json::object();
   out["checksum"] = std::string(zir::checksumStatusName(reading.checksum));
-  out["reason"] = reading.refusal ? zir::Json(zir::traduire(reading.refusal->cle, reading.refusal->parametres))
-                                  : zir::Json(nullptr);
+  out["reason"] = reading.refusal
+                      ? zir::Json(zir::traduire(reading.refusal->cle, reading.refusal->parametres))
+                      : zir::Json(nullptr);
   std::cout << zir::stringify(out) << '\n';
   return reading.outcome == zir::RecordFileReading::Outcome::accepted ? 0 : 1;
 }

@@ -28,9 +28,11 @@ int main(int argc, char** argv) {
   }
 
   std::optional<AppContext> context;
-  const auto failure = runOnThreadWithStack(kContextStackBytes, [&] { context = buildAppContext(platform::isEmbedded); });
+  const auto failure = runOnThreadWithStack(
+      kContextStackBytes, [&] { context = buildAppContext(platform::isEmbedded); });
   if (failure || !context) {
-    std::cerr << "ziridarivo: building the application context failed: " << failure.value_or("no context") << '\n';
+    std::cerr << "ziridarivo: building the application context failed: "
+              << failure.value_or("no context") << '\n';
     return 101;
   }
   return platform::run(*context, std::get<LaunchOptions>(commandLine), argv[0]);

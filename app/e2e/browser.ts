@@ -33,7 +33,10 @@ export interface PageOptions {
 }
 
 /** A page in a new profile, with the application loaded. */
-export async function openApp(browser: Browser, options: PageOptions = {}): Promise<{ context: BrowserContext; page: Page }> {
+export async function openApp(
+  browser: Browser,
+  options: PageOptions = {},
+): Promise<{ context: BrowserContext; page: Page }> {
   const context = await browser.newContext({
     locale: options.locale ?? 'fr-FR',
     acceptDownloads: true,
@@ -76,7 +79,10 @@ export async function openTestPage(
   name: string,
   options: { viewport?: { width: number; height: number }; query?: string; beforeLoad?: (page: Page) => void } = {},
 ): Promise<{ context: BrowserContext; page: Page }> {
-  const context = await browser.newContext({ locale: 'fr-FR', ...(options.viewport ? { viewport: options.viewport } : {}) });
+  const context = await browser.newContext({
+    locale: 'fr-FR',
+    ...(options.viewport ? { viewport: options.viewport } : {}),
+  });
   const page = await context.newPage();
   options.beforeLoad?.(page);
   await page.goto(`${inject('devUrl')}e2e/${name}.html${options.query ?? ''}`);

@@ -27,8 +27,16 @@ const RUNS = Number(process.argv[2] ?? 15);
 const PERSONS = 300;
 const SEED = 7;
 const BUDGETS = { ajout: 100, frappe: 16 };
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 const TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });
 const PASSWORD = 'Rivière-Gel-2031';
 
@@ -47,10 +55,16 @@ async function generatedRecord() {
   const answer = JSON.parse(engine.appeler('genererGenogramme', JSON.stringify([PERSONS, SEED])));
   if (!answer.ok) throw new Error(`generator refused: ${JSON.stringify(answer.erreur)}`);
   const now = '2026-12-01T09:00:00.000Z';
-  return { id: 'patient-1765000000000-bench1', firstName: 'Camille', lastName: 'Patient', birthDate: '',
-    createdAt: now, updatedAt: now, ...answer.ok };
+  return {
+    id: 'patient-1765000000000-bench1',
+    firstName: 'Camille',
+    lastName: 'Patient',
+    birthDate: '',
+    createdAt: now,
+    updatedAt: now,
+    ...answer.ok,
+  };
 }
-
 
 // ---- Inside the page ---------------------------------------------------------
 // Each measure starts with a mark, makes one change through the editor's
@@ -62,13 +76,14 @@ async function generatedRecord() {
 const inPage = {
   /** Resolves with the time of the first frame where `ready()` holds. */
   installer() {
-    window.apresPeinture = (ready) => new Promise((resolve) => {
-      const frame = () => {
-        if (ready()) resolve(performance.now());
-        else requestAnimationFrame(frame);
-      };
-      requestAnimationFrame(frame);
-    });
+    window.apresPeinture = (ready) =>
+      new Promise((resolve) => {
+        const frame = () => {
+          if (ready()) resolve(performance.now());
+          else requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      });
     // Where the time of a change goes, summed over calls.
     const { controleur } = window.editeurEssai;
     const session = controleur.session;
@@ -89,7 +104,12 @@ const inPage = {
         }
       };
     }
-    for (const [methode, cle] of [['commande', 'commande'], ['vue', 'vue'], ['vueDepuis', 'vue'], ['dossier', 'dossier']]) {
+    for (const [methode, cle] of [
+      ['commande', 'commande'],
+      ['vue', 'vue'],
+      ['vueDepuis', 'vue'],
+      ['dossier', 'dossier'],
+    ]) {
       // The editor of another version may lack one of them.
       if (typeof session[methode] !== 'function') continue;
       const original = session[methode].bind(session);
@@ -114,7 +134,10 @@ const inPage = {
     const nouveaux = controleur.vue().nodes.filter((n) => !avant.has(n.id) && n.type === 'genogram');
     const id = nouveaux[0].id;
     // Drawn: the new person shown, and every line to it drawn.
-    const lignes = controleur.vue().edges.filter((e) => e.source === id || e.target === id).map((e) => e.id);
+    const lignes = controleur
+      .vue()
+      .edges.filter((e) => e.source === id || e.target === id)
+      .map((e) => e.id);
     const ligneDessinee = (ligne) =>
       (document.querySelector(`.react-flow__edge[data-id="${ligne}"] path`)?.getAttribute('d') ?? '') !== '';
     const fin = await window.apresPeinture(() => {
@@ -134,7 +157,8 @@ const inPage = {
 
   async frappe({ personne, texte }) {
     const { controleur } = window.editeurEssai;
-    const nom = () => document.querySelector(`.react-flow__node[data-id="${personne}"] .vue-personne-nom`)?.textContent ?? '';
+    const nom = () =>
+      document.querySelector(`.react-flow__node[data-id="${personne}"] .vue-personne-nom`)?.textContent ?? '';
     // The sheet edits the selected person.
     if (controleur.getSnapshot().personne !== personne) controleur.surClicNoeud(personne);
     for (const cle of Object.keys(window.couts)) window.couts[cle] = 0;
@@ -149,7 +173,13 @@ const inPage = {
   /** Counts the engine's drawing calls and the editor's view rebuilds while `pan()` runs. */
   compterPendant() {
     const { controleur, dessin } = window.editeurEssai;
-    const appels = { symbolePersonne: 0, annotationsPersonne: 0, dessinRelationCanevas: 0, dessinsRelationsCanevas: 0, vue: 0 };
+    const appels = {
+      symbolePersonne: 0,
+      annotationsPersonne: 0,
+      dessinRelationCanevas: 0,
+      dessinsRelationsCanevas: 0,
+      vue: 0,
+    };
     for (const nom of ['symbolePersonne', 'annotationsPersonne', 'dessinRelationCanevas', 'dessinsRelationsCanevas']) {
       const original = dessin[nom];
       if (typeof original !== 'function') continue;
@@ -172,8 +202,12 @@ const inPage = {
 
 // ---- Profile of the measured windows ---------------------------------------------
 const PROFIL = Boolean(process.env.BENCH_PROFIL);
-const TRACE_CATEGORIES = ['devtools.timeline', 'blink.user_timing', 'disabled-by-default-v8.cpu_profiler',
-  'disabled-by-default-devtools.timeline'].join(',');
+const TRACE_CATEGORIES = [
+  'devtools.timeline',
+  'blink.user_timing',
+  'disabled-by-default-v8.cpu_profiler',
+  'disabled-by-default-devtools.timeline',
+].join(',');
 
 async function tracer(page) {
   const cdp = await page.context().newCDPSession(page);
@@ -239,8 +273,14 @@ function analyser(events, nom) {
       while (n) {
         const f = n.callFrame;
         const cle = fichier(f.url) || f.functionName;
-        if (!vus.has(`f:${cle}`)) { vus.add(`f:${cle}`); ajouter(parFichier, cle, suivant); }
-        if (!vus.has(f.functionName)) { vus.add(f.functionName); ajouter(inclusif, f.functionName, suivant); }
+        if (!vus.has(`f:${cle}`)) {
+          vus.add(`f:${cle}`);
+          ajouter(parFichier, cle, suivant);
+        }
+        if (!vus.has(f.functionName)) {
+          vus.add(f.functionName);
+          ajouter(inclusif, f.functionName, suivant);
+        }
         n = noeuds.get(n.parent);
       }
     });
@@ -249,16 +289,37 @@ function analyser(events, nom) {
   const rendu = new Map();
   for (const e of events) {
     if (e.pid !== pid || e.tid !== tid || e.ph !== 'X' || !dans(e.ts)) continue;
-    if (['UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint', 'Layerize', 'Commit', 'ParseHTML', 'MajorGC', 'MinorGC',
-      'V8.GC_SCAVENGER', 'ResizeObserverController::DeliverObservations', 'UpdateLayer', 'HitTest'].includes(e.name)) {
-      ajouter(rendu, e.name, (e.dur ?? 0));
+    if (
+      [
+        'UpdateLayoutTree',
+        'Layout',
+        'PrePaint',
+        'Paint',
+        'Layerize',
+        'Commit',
+        'ParseHTML',
+        'MajorGC',
+        'MinorGC',
+        'V8.GC_SCAVENGER',
+        'ResizeObserverController::DeliverObservations',
+        'UpdateLayer',
+        'HitTest',
+      ].includes(e.name)
+    ) {
+      ajouter(rendu, e.name, e.dur ?? 0);
     }
   }
   const n = Math.max(1, fenetres.length);
-  const haut = (m, k) => [...m].sort((a, b) => b[1] - a[1]).slice(0, k)
-    .map(([cle, v]) => `    ${(v / 1000 / n).toFixed(2).padStart(7)} ms  ${cle}`).join('\n');
-  console.log(`  profile of "${nom}": ${fenetres.length} windows, ${(total / 1000 / n).toFixed(1)} ms each, ` +
-    `${(echantillonne / 1000 / n).toFixed(1)} ms sampled (per window)`);
+  const haut = (m, k) =>
+    [...m]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, k)
+      .map(([cle, v]) => `    ${(v / 1000 / n).toFixed(2).padStart(7)} ms  ${cle}`)
+      .join('\n');
+  console.log(
+    `  profile of "${nom}": ${fenetres.length} windows, ${(total / 1000 / n).toFixed(1)} ms each, ` +
+      `${(echantillonne / 1000 / n).toFixed(1)} ms sampled (per window)`,
+  );
   console.log(`  self time by function:\n${haut(parSoi, 25)}`);
   console.log(`  inclusive time by file:\n${haut(parFichier, 12)}`);
   console.log(`  inclusive time by function:\n${haut(inclusif, 40)}`);
@@ -276,10 +337,20 @@ async function main() {
   const record = await generatedRecord();
   const outDir = await mkdtemp(join(tmpdir(), 'editor-bench-'));
   // Readable function names in a profile.
-  await build({ root, configFile: resolve(root, 'vite.config.ts'), mode: 'mesure', logLevel: 'warn',
-    build: { outDir, emptyOutDir: true, minify: !PROFIL } });
-  const server = await preview({ root, configFile: resolve(root, 'vite.config.ts'), logLevel: 'warn',
-    build: { outDir }, preview: { host: '127.0.0.1', port: 0 } });
+  await build({
+    root,
+    configFile: resolve(root, 'vite.config.ts'),
+    mode: 'mesure',
+    logLevel: 'warn',
+    build: { outDir, emptyOutDir: true, minify: !PROFIL },
+  });
+  const server = await preview({
+    root,
+    configFile: resolve(root, 'vite.config.ts'),
+    logLevel: 'warn',
+    build: { outDir },
+    preview: { host: '127.0.0.1', port: 0 },
+  });
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
   try {
     const context = await browser.newContext({ locale: 'fr-FR', viewport: { width: 1440, height: 900 } });
@@ -340,11 +411,13 @@ async function main() {
     const rapport = (nom, mesures, budget) => {
       const m = median(mesures.map((x) => x.duree));
       const part = (cle) => median(mesures.map((x) => x.couts[cle]));
-      console.log(`${nom}: median ${ms(m)} (budget ${budget} ms${m > budget ? ', MISSED' : ''}); ` +
-        `min ${ms(Math.min(...mesures.map((x) => x.duree)))}, max ${ms(Math.max(...mesures.map((x) => x.duree)))}; ` +
-        `engine command ${ms(part('commande'))}, engine view ${ms(part('vue'))}, ` +
-        `relation drawings ${ms(part('dessin'))} (${part('appelsDessin')} calls, ${part('lignesDessinees')} lines); ` +
-        `after the paint, record fields for the store ${ms(part('dossier'))}`);
+      console.log(
+        `${nom}: median ${ms(m)} (budget ${budget} ms${m > budget ? ', MISSED' : ''}); ` +
+          `min ${ms(Math.min(...mesures.map((x) => x.duree)))}, max ${ms(Math.max(...mesures.map((x) => x.duree)))}; ` +
+          `engine command ${ms(part('commande'))}, engine view ${ms(part('vue'))}, ` +
+          `relation drawings ${ms(part('dessin'))} (${part('appelsDessin')} calls, ${part('lignesDessinees')} lines); ` +
+          `after the paint, record fields for the store ${ms(part('dossier'))}`,
+      );
     };
     rapport('structural edit (add a child) until drawn', ajouts, BUDGETS.ajout);
     rapport('first-name keystroke until drawn', frappes, BUDGETS.frappe);

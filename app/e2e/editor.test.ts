@@ -16,14 +16,28 @@ const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 // patient); Léa and Marc, living together, with Emma and Noé. Hugo and Léa
 // are in conflict. Léa holds three lines: her children line, her half of the
 // couple line and the bond with Hugo.
-const personne = (id: string, firstName: string, lastName: string, gender: string, birthDate: string, patient = false) => ({
+const personne = (
+  id: string,
+  firstName: string,
+  lastName: string,
+  gender: string,
+  birthDate: string,
+  patient = false,
+) => ({
   id,
   type: 'genogram',
   position: { x: 0, y: 0 },
   data: { metadata: { identity: { firstName, lastName, gender, birthDate }, isPatient: patient } },
 });
 const union = (id: string) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
-const lien = (id: string, source: string, sourceHandle: string, target: string, targetHandle: string, data: object) => ({
+const lien = (
+  id: string,
+  source: string,
+  sourceHandle: string,
+  target: string,
+  targetHandle: string,
+  data: object,
+) => ({
   id,
   source,
   sourceHandle,
@@ -60,7 +74,10 @@ const FAMILLE = {
     lien('edge-ml', 'node-marc', 'left', 'union-2', 'union-right', { structuralType: 'union-libre' }),
     lien('edge-fe', 'union-2', 'union-children', 'node-emma', 'top', { structuralType: 'filiation' }),
     lien('edge-fn', 'union-2', 'union-children', 'node-noe', 'top', { structuralType: 'filiation' }),
-    lien('edge-hl', 'node-hugo', 'right', 'patient', 'left', { structuralType: 'normal', emotionalType: 'conflictuelle' }),
+    lien('edge-hl', 'node-hugo', 'right', 'patient', 'left', {
+      structuralType: 'normal',
+      emotionalType: 'conflictuelle',
+    }),
   ],
 };
 
@@ -95,9 +112,12 @@ async function ouvrirDev(): Promise<void> {
 
 const noeud = (id: string) => page.locator(`.react-flow__node[data-id="${id}"]`);
 /** The name under a person's symbol, its lines joined by a space. */
-const nomAffiche = async (id: string) => (await noeud(id).locator('.vue-personne-nom > div').allTextContents()).join(' ');
+const nomAffiche = async (id: string) =>
+  (await noeud(id).locator('.vue-personne-nom > div').allTextContents()).join(' ');
 const selectionnees = () =>
-  page.locator('.react-flow__node:has(.vue-personne-symbole.selectionne)').evaluateAll((els) => els.map((e) => e.getAttribute('data-id')));
+  page
+    .locator('.react-flow__node:has(.vue-personne-symbole.selectionne)')
+    .evaluateAll((els) => els.map((e) => e.getAttribute('data-id')));
 
 /** Opens Léa Roux's record from the home screen and waits for the canvas to have measured it. */
 async function ouvrirDossier(): Promise<void> {
@@ -397,12 +417,16 @@ describe('genogram editor', () => {
       const { controleur } = window.editeurEssai!;
       controleur.operations.halo.onQuickAdd('enfant', { lastName: 'Roux' });
       const id = controleur.getSnapshot().personne!;
-      const lignes = controleur.vue().edges.filter((e) => e.source === id || e.target === id).map((e) => e.id);
+      const lignes = controleur
+        .vue()
+        .edges.filter((e) => e.source === id || e.target === id)
+        .map((e) => e.id);
       const image = () => {
         const element = document.querySelector<HTMLElement>(`.react-flow__node[data-id="${id}"]`);
         if (!element) return null;
         const dessinees = lignes.filter(
-          (ligne) => (document.querySelector(`.react-flow__edge[data-id="${ligne}"] path`)?.getAttribute('d') ?? '') !== '',
+          (ligne) =>
+            (document.querySelector(`.react-flow__edge[data-id="${ligne}"] path`)?.getAttribute('d') ?? '') !== '',
         );
         return { visible: getComputedStyle(element).visibility, lignes: lignes.length, dessinees: dessinees.length };
       };
@@ -505,7 +529,14 @@ describe('genogram editor', () => {
             const tx = open.result.transaction('patients', 'readwrite');
             const store = tx.objectStore('patients');
             if (supprimer) store.delete(id);
-            else store.put({ id, updatedAt: '2026-12-02T00:00:00.000Z', vault: 1, iv: 'AAAAAAAAAAAAAAAA', data: 'AAAAAAAA' });
+            else
+              store.put({
+                id,
+                updatedAt: '2026-12-02T00:00:00.000Z',
+                vault: 1,
+                iv: 'AAAAAAAAAAAAAAAA',
+                data: 'AAAAAAAA',
+              });
             tx.oncomplete = () => resolve();
             tx.onerror = () => reject(tx.error);
           };

@@ -19,7 +19,14 @@ const personne = (id: string, firstName: string, gender: string, patient = false
   position: { x: 0, y: 0 },
   data: { metadata: { identity: { firstName, lastName: 'Roux', gender }, isPatient: patient } },
 });
-const lien = (id: string, source: string, sourceHandle: string, target: string, targetHandle: string, structuralType: string) => ({
+const lien = (
+  id: string,
+  source: string,
+  sourceHandle: string,
+  target: string,
+  targetHandle: string,
+  structuralType: string,
+) => ({
   id,
   source,
   sourceHandle,
@@ -43,7 +50,14 @@ const FAMILLE = {
       ...personne('node-jeanne', 'Jeanne', 'femme'),
       data: {
         metadata: {
-          identity: { firstName: 'Jeanne', lastName: 'Roux', gender: 'femme', birthDate: 'vers 1950', deathDate: '2010', isDeceased: true },
+          identity: {
+            firstName: 'Jeanne',
+            lastName: 'Roux',
+            gender: 'femme',
+            birthDate: 'vers 1950',
+            deathDate: '2010',
+            isDeceased: true,
+          },
           isPatient: false,
         },
       },
@@ -101,7 +115,8 @@ const membre = () => page.getByRole('complementary', { name: 'Fiche du membre' }
 const relation = () => page.getByRole('complementary', { name: 'Fiche de la relation' });
 const banniere = () => page.getByRole('status');
 /** The labels drawn on the lines, one text line per line of the label. */
-const libellesTraits = () => page.locator('.vue-relation-libelle').evaluateAll((els) => els.map((e) => (e as HTMLElement).innerText));
+const libellesTraits = () =>
+  page.locator('.vue-relation-libelle').evaluateAll((els) => els.map((e) => (e as HTMLElement).innerText));
 
 /** The persons as stored, by first name. */
 async function personnes(): Promise<Record<string, string>> {
@@ -116,7 +131,9 @@ async function personnes(): Promise<Record<string, string>> {
 }
 
 /** The lines as stored. */
-function lignes(): Promise<Array<{ id: string; source: string; target: string; targetHandle: string; data: Record<string, unknown> }>> {
+function lignes(): Promise<
+  Array<{ id: string; source: string; target: string; targetHandle: string; data: Record<string, unknown> }>
+> {
   return page.evaluate(() =>
     window.editeurEssai!.controleur.vue().edges.map(({ id, source, target, targetHandle, data }) => ({
       id,
@@ -132,7 +149,9 @@ function lignes(): Promise<Array<{ id: string; source: string; target: string; t
 function positionsCanevas(): Promise<Record<string, string>> {
   return page
     .locator('.react-flow__node')
-    .evaluateAll((els) => Object.fromEntries(els.map((el) => [el.getAttribute('data-id')!, (el as HTMLElement).style.transform])));
+    .evaluateAll((els) =>
+      Object.fromEntries(els.map((el) => [el.getAttribute('data-id')!, (el as HTMLElement).style.transform])),
+    );
 }
 
 /** What the document holds, without the sizes and selection flags the canvas reports. */
@@ -207,10 +226,11 @@ async function ouvrirFamille(viewport?: { width: number; height: number }): Prom
   await noeud('patient').locator('.vue-personne-nom').waitFor();
 }
 
-const focalise = () => page.evaluate(() => {
-  const el = document.activeElement as HTMLElement | null;
-  return el?.closest('.react-flow__node')?.getAttribute('data-id') ?? el?.textContent ?? null;
-});
+const focalise = () =>
+  page.evaluate(() => {
+    const el = document.activeElement as HTMLElement | null;
+    return el?.closest('.react-flow__node')?.getAttribute('data-id') ?? el?.textContent ?? null;
+  });
 
 // ---- Journeys -------------------------------------------------------------------
 
@@ -281,13 +301,25 @@ describe('quick-add toolbar', () => {
       enfants.push(await nommerNouvelle(prenom));
     }
     const [emma, noe] = enfants as [string, string];
-    expect(await personnes()).toEqual({ Léa: 'patient', Paul: paul, Jeanne: jeanne, Hugo: hugo, Zoé: zoe, Marc: marc, Emma: emma, Noé: noe });
+    expect(await personnes()).toEqual({
+      Léa: 'patient',
+      Paul: paul,
+      Jeanne: jeanne,
+      Hugo: hugo,
+      Zoé: zoe,
+      Marc: marc,
+      Emma: emma,
+      Noé: noe,
+    });
 
     // Zoé hangs from a union of Paul alone; Emma and Noé from Léa and Marc's.
     const parEnfant = async (id: string) => {
       const edges = await lignes();
       const union = edges.find((e) => e.target === id && e.data.structuralType === 'filiation')!.source;
-      return edges.filter((e) => e.target === union && e.targetHandle.startsWith('union-')).map((e) => e.source).sort();
+      return edges
+        .filter((e) => e.target === union && e.targetHandle.startsWith('union-'))
+        .map((e) => e.source)
+        .sort();
     };
     expect(await parEnfant(zoe)).toEqual([paul]);
     expect(await parEnfant('patient')).toEqual([jeanne, paul].sort());
@@ -317,7 +349,9 @@ describe('quick-add toolbar', () => {
     await membre().getByLabel("Description de l'événement 1").fill('Déménagement à Lyon');
     await expect
       .poll(async () => {
-        const nodes = (await documentStocke()) as { nodes: Array<{ id: string; data: { metadata: { identity: { clinical: string[] }; timeline: unknown[] } } }> };
+        const nodes = (await documentStocke()) as {
+          nodes: Array<{ id: string; data: { metadata: { identity: { clinical: string[] }; timeline: unknown[] } } }>;
+        };
         const lea = nodes.nodes.find((n) => n.id === 'patient')!.data.metadata;
         return { clinical: lea.identity.clinical, timeline: lea.timeline };
       })
@@ -507,10 +541,19 @@ describe('quick-add toolbar', () => {
     await ouvrirFamille({ width: 1000, height: 560 });
     const canevas = (await page.locator('.react-flow').boundingBox())!;
     const dedans = (r: { x: number; y: number; width: number; height: number }) =>
-      r.y >= canevas.y && r.x >= canevas.x && r.y + r.height <= canevas.y + canevas.height && r.x + r.width <= canevas.x + canevas.width;
+      r.y >= canevas.y &&
+      r.x >= canevas.x &&
+      r.y + r.height <= canevas.y + canevas.height &&
+      r.x + r.width <= canevas.x + canevas.width;
     for (const id of ['node-paul', 'node-jeanne']) {
       await selectionner(id);
-      for (const partie of [actions(), pilule('Parents / fratrie'), pilule('Conjoint·e'), pilule('Lien'), pilule('Enfant')]) {
+      for (const partie of [
+        actions(),
+        pilule('Parents / fratrie'),
+        pilule('Conjoint·e'),
+        pilule('Lien'),
+        pilule('Enfant'),
+      ]) {
         await expect.poll(async () => dedans((await partie.boundingBox())!), { message: id }).toBe(true);
       }
     }

@@ -67,7 +67,9 @@ describe('home screen', () => {
 
   it('deletes a record only on a yes, naming an unnamed one "ce dossier"', async () => {
     const remove = () => page.getByRole('button', { name: 'Supprimer le dossier de Sans nom' }).click();
-    expect(await answer(false, remove)).toBe('Supprimer définitivement le dossier de ce dossier ? Cette action est irréversible.');
+    expect(await answer(false, remove)).toBe(
+      'Supprimer définitivement le dossier de ce dossier ? Cette action est irréversible.',
+    );
     expect(await names()).toEqual(['Sans nom', 'Élise Marchand']);
     await answer(true, remove);
     await expect.poll(names).toEqual(['Élise Marchand']);
@@ -75,7 +77,13 @@ describe('home screen', () => {
 
   it('offers only the removal of an unreadable record, and leaves the others alone', async () => {
     await seedPatients(page, [
-      { id: 'patient-9-z', updatedAt: '2027-01-01T00:00:00.000Z', vault: 1, iv: 'AAAAAAAAAAAAAAAA', data: 'AAAAAAAAAAAAAAAAAAAAAAAA' },
+      {
+        id: 'patient-9-z',
+        updatedAt: '2027-01-01T00:00:00.000Z',
+        vault: 1,
+        iv: 'AAAAAAAAAAAAAAAA',
+        data: 'AAAAAAAAAAAAAAAAAAAAAAAA',
+      },
     ]);
     await page.reload();
     await unlock(page);

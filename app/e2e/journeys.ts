@@ -70,7 +70,11 @@ export const seedPatients: (page: Page, entries: unknown[]) => Promise<void> = s
 
 /** Every text the page keeps in Web Storage, joined. */
 export function webStorageText(page: Page): Promise<string> {
-  return page.evaluate(() => Object.keys(localStorage).map((k) => `${k}=${localStorage.getItem(k)}`).join('\n'));
+  return page.evaluate(() =>
+    Object.keys(localStorage)
+      .map((k) => `${k}=${localStorage.getItem(k)}`)
+      .join('\n'),
+  );
 }
 
 export function expectNoSecret(texts: readonly string[], secrets: readonly string[]): void {

@@ -85,7 +85,11 @@ describe('the panel as it opens', () => {
       'hugo | - | actif | ▾ | Hugo Brun | 3 personnes | Replier tout ce qui ne tient au génogramme que par Hugo Brun',
       'sara | - | actif | ▾ | Sans nom | 2 personnes | Replier tout ce qui ne tient au génogramme que par Sans nom',
     ]);
-    const [julie, hugo, sara] = [await gauche(branche('julie')), await gauche(branche('hugo')), await gauche(branche('sara'))];
+    const [julie, hugo, sara] = [
+      await gauche(branche('julie')),
+      await gauche(branche('hugo')),
+      await gauche(branche('sara')),
+    ];
     expect([hugo - julie, sara - hugo]).toEqual([14, 14]);
     expect(await toutDeplier().count()).toBe(0);
 
@@ -158,6 +162,10 @@ describe('folding', () => {
     expect((await etat()).replies).toEqual([]);
     expect((await lignes()).every((l) => l.includes(' | - | actif | ▾ | '))).toBe(true);
     expect(await toutDeplier().count()).toBe(0);
-    expect(await page.evaluate(() => window.calques.journal.map((e) => e.quoi))).toEqual(['bascule', 'bascule', 'toutDeplier']);
+    expect(await page.evaluate(() => window.calques.journal.map((e) => e.quoi))).toEqual([
+      'bascule',
+      'bascule',
+      'toutDeplier',
+    ]);
   });
 });

@@ -20,7 +20,9 @@ function writeOldVault(page: Page): Promise<void> {
   return page.evaluate(async () => {
     const b64 = (bytes: Uint8Array) => btoa(String.fromCharCode(...bytes));
     const salt = crypto.getRandomValues(new Uint8Array(16));
-    const material = await crypto.subtle.importKey('raw', new TextEncoder().encode('ancien-mdp'), 'PBKDF2', false, ['deriveKey']);
+    const material = await crypto.subtle.importKey('raw', new TextEncoder().encode('ancien-mdp'), 'PBKDF2', false, [
+      'deriveKey',
+    ]);
     const key = await crypto.subtle.deriveKey(
       { name: 'PBKDF2', salt, iterations: 100000, hash: 'SHA-256' },
       material,
@@ -44,13 +46,24 @@ function writeOldVault(page: Page): Promise<void> {
       edges: [],
       nextId: 1,
     });
-    const sealed = async (id: string, firstName: string) => ({ id, updatedAt: '2024-01-01T00:00:00.000Z', vault: 1, ...(await encrypt(JSON.stringify(record(id, firstName)))) });
+    const sealed = async (id: string, firstName: string) => ({
+      id,
+      updatedAt: '2024-01-01T00:00:00.000Z',
+      vault: 1,
+      ...(await encrypt(JSON.stringify(record(id, firstName)))),
+    });
     const config = { salt: b64(salt), iterations: 100000, verifier: await encrypt('genogramme-coffre-1') };
     const patients = [
       await sealed('patient-1-a', 'Alice'),
       await sealed('patient-2-b', 'Berthe'),
       record('patient-3-c', 'Claire'),
-      { id: 'patient-4-d', updatedAt: '2024-01-01T00:00:00.000Z', vault: 1, iv: 'AAAAAAAAAAAAAAAA', data: 'AAAAAAAAAAAAAAAAAAAAAAAA' },
+      {
+        id: 'patient-4-d',
+        updatedAt: '2024-01-01T00:00:00.000Z',
+        vault: 1,
+        iv: 'AAAAAAAAAAAAAAAA',
+        data: 'AAAAAAAAAAAAAAAAAAAAAAAA',
+      },
     ];
     await new Promise<void>((resolve, reject) => {
       const open = indexedDB.open('genogramme-db', 3);
@@ -80,7 +93,9 @@ describe('a vault of version 1', () => {
     const before = { patients: await readStore(page, 'patients'), settings: await readStore(page, 'settings') };
 
     expect(await page.evaluate(() => window.harness.vault.unlockVault('mauvais'))).toBe(false);
-    expect({ patients: await readStore(page, 'patients'), settings: await readStore(page, 'settings') }).toEqual(before);
+    expect({ patients: await readStore(page, 'patients'), settings: await readStore(page, 'settings') }).toEqual(
+      before,
+    );
 
     const after = await page.evaluate(async () => {
       const { vault, store } = window.harness;
@@ -91,19 +106,26 @@ describe('a vault of version 1', () => {
       return { unlocked, again, list, hasCode: await vault.hasRecoveryCode() };
     });
     expect(after).toMatchObject({ unlocked: true, again: true, hasCode: false });
-    expect(after.list.map((entry) => ('illisible' in entry && entry.illisible ? `${entry.id} illisible` : entry.firstName)).sort()).toEqual([
-      'Alice',
-      'Berthe',
-      'Claire',
-      'patient-4-d illisible',
-    ]);
+    expect(
+      after.list
+        .map((entry) => ('illisible' in entry && entry.illisible ? `${entry.id} illisible` : entry.firstName))
+        .sort(),
+    ).toEqual(['Alice', 'Berthe', 'Claire', 'patient-4-d illisible']);
 
     const [config] = await readStore(page, 'settings');
-    expect(config).toMatchObject({ version: 2, iterations: 600000, recovery: null, password: { salt: expect.any(String) } });
+    expect(config).toMatchObject({
+      version: 2,
+      iterations: 600000,
+      recovery: null,
+      password: { salt: expect.any(String) },
+    });
     const patients = (await readStore(page, 'patients')) as Array<Record<string, unknown>>;
     for (const stored of patients) {
       expect(stored.vault).toBe(1);
-      const old = before.patients.find((value) => (value as { id: string }).id === stored.id) as Record<string, unknown>;
+      const old = before.patients.find((value) => (value as { id: string }).id === stored.id) as Record<
+        string,
+        unknown
+      >;
       // Re-sealed under the new key, except the damaged one, left as it was.
       if (stored.id === 'patient-4-d') expect(stored).toEqual(old);
       else expect(stored.data).not.toBe(old.data);
@@ -161,7 +183,10 @@ describe('the genogram an older version left in Web Storage', () => {
     const { context, page } = await openHarness(browser);
     const first = await page.evaluate(async () => {
       const { store } = window.harness;
-      localStorage.setItem('genogram-app-data', JSON.stringify({ nodes: [{ id: 'patient' }, { id: 'node-2' }], nextId: 3 }));
+      localStorage.setItem(
+        'genogram-app-data',
+        JSON.stringify({ nodes: [{ id: 'patient' }, { id: 'node-2' }], nextId: 3 }),
+      );
       // The platform refuses this one removal.
       const removeItem = Storage.prototype.removeItem;
       Storage.prototype.removeItem = () => {

@@ -30,7 +30,17 @@ describe('changing the password and the recovery code', () => {
       vault.lockVault();
       const reset = await vault.resetPasswordWithRecoveryCode(code.toLowerCase().replaceAll('-', ' '), 'troisieme-mdp');
       const resetAgain = await vault.resetPasswordWithRecoveryCode(code, 'quatrieme-mdp');
-      return { changed, wrongCurrent, reopened, oldPassword, newPassword, reset, resetAgain, unlocked: vault.isVaultUnlocked(), exported };
+      return {
+        changed,
+        wrongCurrent,
+        reopened,
+        oldPassword,
+        newPassword,
+        reset,
+        resetAgain,
+        unlocked: vault.isVaultUnlocked(),
+        exported,
+      };
     });
     expect(result).toMatchObject({
       changed: true,
@@ -42,7 +52,15 @@ describe('changing the password and the recovery code', () => {
       resetAgain: true,
       unlocked: true,
     });
-    expect(Object.keys(JSON.parse(result.exported))).toEqual(['app', 'vault', 'kdf', 'password', 'iv', 'data', 'recovery']);
+    expect(Object.keys(JSON.parse(result.exported))).toEqual([
+      'app',
+      'vault',
+      'kdf',
+      'password',
+      'iv',
+      'data',
+      'recovery',
+    ]);
     await context.close();
 
     // On another installation the file asks for the password it was exported under.
@@ -50,13 +68,17 @@ describe('changing the password and the recovery code', () => {
     const answers = await other.page.evaluate(async (text) => {
       const { vault } = window.harness;
       const attempt = (password: string | null) =>
-        vault.decryptImport(JSON.parse(text), async () => password).then(
-          (value) => value,
-          (error: Error) => error.message,
-        );
+        vault
+          .decryptImport(JSON.parse(text), async () => password)
+          .then(
+            (value) => value,
+            (error: Error) => error.message,
+          );
       const damaged = JSON.parse(text);
       damaged.data = `${damaged.data[0] === 'A' ? 'B' : 'A'}${damaged.data.slice(1)}`;
-      const openDamaged = await vault.decryptImport(damaged, async () => 'premier-mdp').catch((error: Error) => error.message);
+      const openDamaged = await vault
+        .decryptImport(damaged, async () => 'premier-mdp')
+        .catch((error: Error) => error.message);
       return {
         none: await attempt(null),
         wrong: await attempt('second-mdp'),
@@ -87,7 +109,14 @@ describe('changing the password and the recovery code', () => {
       };
       const removed = await vault.removeRecoveryCode();
       const removedTwice = await vault.removeRecoveryCode();
-      return { refused, different: first !== second, ...checks, removed, removedTwice, has: await vault.hasRecoveryCode() };
+      return {
+        refused,
+        different: first !== second,
+        ...checks,
+        removed,
+        removedTwice,
+        has: await vault.hasRecoveryCode(),
+      };
     });
     expect(result).toEqual({
       refused: null,
@@ -135,10 +164,12 @@ describe('changing the password and the recovery code', () => {
           iv: 'AAAAAAAAAAAAAAAA',
           data: 'AAAA',
         };
-        const message = await window.harness.vault.decryptImport(file, async () => 'un-mot-de-passe').then(
-          () => 'opened',
-          (error: Error) => error.message,
-        );
+        const message = await window.harness.vault
+          .decryptImport(file, async () => 'un-mot-de-passe')
+          .then(
+            () => 'opened',
+            (error: Error) => error.message,
+          );
         return { message, derivations: (window as unknown as { derivations: number }).derivations };
       }, iterations);
       expect(outcome).toEqual({ message: 'mot de passe incorrect ou fichier altéré.', derivations: 0 });

@@ -26,7 +26,11 @@ async function writeFiles(): Promise<typeof files> {
       engine.moteur.buildRecordFile(
         'patient-1700000000000-abcdef',
         { firstName, lastName, birthDate: '1975' },
-        { nodes: [person('patient', firstName, lastName, true), person('node-2', 'Mère', lastName, false)], edges: [], nextId: 3 },
+        {
+          nodes: [person('patient', firstName, lastName, true), person('node-2', 'Mère', lastName, false)],
+          edges: [],
+          nextId: 3,
+        },
         '2026-11-30T08:00:00.000Z',
       );
     const plain = build('Inès', 'Dupont');
@@ -120,9 +124,11 @@ describe('restoring a record file', () => {
     expect(await prompt.getByRole('button', { name: 'Déchiffrer' }).isDisabled()).toBe(true);
     await prompt.getByLabel('Mot de passe').fill('mauvais');
     await prompt.getByRole('button', { name: 'Déchiffrer' }).click();
-    await expect.poll(() => errorLine().textContent()).toBe(
-      'Ce fichier n’a pas pu être lu. Vérifiez qu’il s’agit bien d’une sauvegarde exportée par ce logiciel — et, s’il est chiffré, que le mot de passe est le bon.',
-    );
+    await expect
+      .poll(() => errorLine().textContent())
+      .toBe(
+        'Ce fichier n’a pas pu être lu. Vérifiez qu’il s’agit bien d’une sauvegarde exportée par ce logiciel — et, s’il est chiffré, que le mot de passe est le bon.',
+      );
 
     await restore(files.encrypted);
     await prompt.getByLabel('Mot de passe').fill('autre-mdp');

@@ -14,8 +14,16 @@ import { seedRecords } from './seed-records.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const outDir = resolve(here, '../../build/screenshots');
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 
 const TERMS = { 'genogramme-cgv-acceptees': JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' }) };
 const PASSWORD = 'Rivière-Gel-2031';
@@ -31,7 +39,11 @@ async function fillSetUp(page, withRecovery) {
 async function homeWithRecords(page) {
   await fillSetUp(page, false);
   await page.locator('[data-ecran="accueil"]').waitFor();
-  for (const [first, last, birth] of [['Élodie', 'Le Gall', '12/05/1980'], ['Marc', 'Dumas', 'vers 1962'], ['', '', '']]) {
+  for (const [first, last, birth] of [
+    ['Élodie', 'Le Gall', '12/05/1980'],
+    ['Marc', 'Dumas', 'vers 1962'],
+    ['', '', ''],
+  ]) {
     await page.getByRole('button', { name: '+ Nouveau dossier' }).click();
     await page.getByLabel('Prénom').fill(first);
     await page.getByLabel('Nom', { exact: true }).fill(last);
@@ -48,11 +60,20 @@ async function homeWithRecords(page) {
 // living together with their twins Emma and Noé (adopted) under one roof.
 // Every position is the automatic layout's.
 const personne = (id, x, y, identity, extra = {}) => ({
-  id, type: 'genogram', position: { x, y }, data: { metadata: { identity, ...extra } },
+  id,
+  type: 'genogram',
+  position: { x, y },
+  data: { metadata: { identity, ...extra } },
 });
 const union = (id, x, y) => ({ id, type: 'union', position: { x, y }, data: {} });
 const lien = (id, source, sourceHandle, target, targetHandle, data) => ({
-  id, source, sourceHandle, target, targetHandle, type: 'relation', data,
+  id,
+  source,
+  sourceHandle,
+  target,
+  targetHandle,
+  type: 'relation',
+  data,
 });
 const FAMILLE_ROUX = {
   id: 'patient-1765000000000-roux01',
@@ -63,33 +84,90 @@ const FAMILLE_ROUX = {
   updatedAt: '2026-12-01T09:00:00.000Z',
   nextId: 30,
   nodes: [
-    personne('node-paul', 100, 0, { firstName: 'Paul', lastName: 'Roux', gender: 'homme', birthDate: '1948', deathDate: '2015', isDeceased: true, clinical: ['illnessPhysical'] }),
-    personne('node-jeanne', 300, 0, { firstName: 'Jeanne', lastName: 'Morel', gender: 'femme', birthDate: 'vers 1950', clinical: ['addiction', 'recovery'] }),
+    personne('node-paul', 100, 0, {
+      firstName: 'Paul',
+      lastName: 'Roux',
+      gender: 'homme',
+      birthDate: '1948',
+      deathDate: '2015',
+      isDeceased: true,
+      clinical: ['illnessPhysical'],
+    }),
+    personne('node-jeanne', 300, 0, {
+      firstName: 'Jeanne',
+      lastName: 'Morel',
+      gender: 'femme',
+      birthDate: 'vers 1950',
+      clinical: ['addiction', 'recovery'],
+    }),
     union('union-1', 218, 34),
     personne('node-hugo', 80, 230, { firstName: 'Hugo', lastName: 'Roux', gender: 'homme', birthDate: '1983' }),
-    personne('patient', 260, 230, { firstName: 'Léa', lastName: 'Roux', gender: 'femme', birthDate: '12/05/1980' }, {
-      isPatient: true, household: 'Roux', timeline: [{ date: '2016', type: 'deuil', description: 'Décès du père' }, { date: '2019', type: 'sante', description: 'Burn-out' }],
-    }),
-    personne('node-marc', 460, 230, { firstName: 'Marc', lastName: 'Bastide', gender: 'homme', birthDate: '1978' }, { household: 'Roux' }),
+    personne(
+      'patient',
+      260,
+      230,
+      { firstName: 'Léa', lastName: 'Roux', gender: 'femme', birthDate: '12/05/1980' },
+      {
+        isPatient: true,
+        household: 'Roux',
+        timeline: [
+          { date: '2016', type: 'deuil', description: 'Décès du père' },
+          { date: '2019', type: 'sante', description: 'Burn-out' },
+        ],
+      },
+    ),
+    personne(
+      'node-marc',
+      460,
+      230,
+      { firstName: 'Marc', lastName: 'Bastide', gender: 'homme', birthDate: '1978' },
+      { household: 'Roux' },
+    ),
     union('union-2', 378, 264),
-    personne('node-emma', 330, 460, { firstName: 'Emma', lastName: 'Bastide', gender: 'femme', birthDate: '2012' }, { household: 'Roux' }),
-    personne('node-noe', 430, 460, { firstName: 'Noé', lastName: 'Bastide', gender: 'homme', birthDate: '2012' }, { household: 'Roux' }),
+    personne(
+      'node-emma',
+      330,
+      460,
+      { firstName: 'Emma', lastName: 'Bastide', gender: 'femme', birthDate: '2012' },
+      { household: 'Roux' },
+    ),
+    personne(
+      'node-noe',
+      430,
+      460,
+      { firstName: 'Noé', lastName: 'Bastide', gender: 'homme', birthDate: '2012' },
+      { household: 'Roux' },
+    ),
   ],
   edges: [
     lien('edge-pj', 'node-paul', 'right', 'union-1', 'union-left', { structuralType: 'divorce' }),
-    lien('edge-jp', 'node-jeanne', 'left', 'union-1', 'union-right', { structuralType: 'divorce', dateUnion: '1975', dateDivorce: '1990' }),
+    lien('edge-jp', 'node-jeanne', 'left', 'union-1', 'union-right', {
+      structuralType: 'divorce',
+      dateUnion: '1975',
+      dateDivorce: '1990',
+    }),
     lien('edge-fh', 'union-1', 'union-children', 'node-hugo', 'top', { structuralType: 'filiation' }),
     lien('edge-fl', 'union-1', 'union-children', 'patient', 'top', { structuralType: 'filiation' }),
     lien('edge-lm', 'patient', 'right', 'union-2', 'union-left', { structuralType: 'union-libre' }),
-    lien('edge-ml', 'node-marc', 'left', 'union-2', 'union-right', { structuralType: 'union-libre', dateUnion: '2010' }),
+    lien('edge-ml', 'node-marc', 'left', 'union-2', 'union-right', {
+      structuralType: 'union-libre',
+      dateUnion: '2010',
+    }),
     lien('edge-fe', 'union-2', 'union-children', 'node-emma', 'top', { structuralType: 'filiation' }),
-    lien('edge-fn', 'union-2', 'union-children', 'node-noe', 'top', { structuralType: 'filiation', filiationKind: 'adoption' }),
+    lien('edge-fn', 'union-2', 'union-children', 'node-noe', 'top', {
+      structuralType: 'filiation',
+      filiationKind: 'adoption',
+    }),
     lien('edge-tw', 'node-emma', 'top', 'node-noe', 'top', { structuralType: 'jumeaux' }),
-    lien('edge-vp', 'node-hugo', 'left', 'patient', 'right', { structuralType: 'normal', emotionalType: 'violence-physique', direction: 'bToA', eventLabel: 'depuis 2015' }),
+    lien('edge-vp', 'node-hugo', 'left', 'patient', 'right', {
+      structuralType: 'normal',
+      emotionalType: 'violence-physique',
+      direction: 'bToA',
+      eventLabel: 'depuis 2015',
+    }),
     lien('edge-pr', 'node-jeanne', 'bottom', 'patient', 'top', { structuralType: 'normal', emotionalType: 'proche' }),
   ],
 };
-
 
 const shots = [
   { name: 'terms-fr', locale: 'fr-FR', ready: '[data-ecran="cgv"]' },
@@ -228,13 +306,19 @@ const shots = [
       await page.mouse.move(5, 795);
     },
   })),
-  { name: 'home-empty-en', locale: 'en-GB', storage: TERMS, ready: '[data-ecran="accueil"]', prepare: async (page) => {
-    await page.locator('[data-ecran="coffre"]').waitFor();
-    await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
-    await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
-    await page.locator('input[type="checkbox"]').uncheck();
-    await page.locator('button[type="submit"]').click();
-  } },
+  {
+    name: 'home-empty-en',
+    locale: 'en-GB',
+    storage: TERMS,
+    ready: '[data-ecran="accueil"]',
+    prepare: async (page) => {
+      await page.locator('[data-ecran="coffre"]').waitFor();
+      await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+      await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+      await page.locator('input[type="checkbox"]').uncheck();
+      await page.locator('button[type="submit"]').click();
+    },
+  },
 ];
 
 // The sheets at rest, every collapsible section opened, tall enough to show them whole.
@@ -284,7 +368,14 @@ async function shootDevPages() {
     server: { host: '127.0.0.1', port: 0, hmr: false, ws: false },
     optimizeDeps: {
       noDiscovery: true,
-      include: ['react', 'react/jsx-runtime', 'react/jsx-dev-runtime', 'react-dom', 'react-dom/client', '@xyflow/react'],
+      include: [
+        'react',
+        'react/jsx-runtime',
+        'react/jsx-dev-runtime',
+        'react-dom',
+        'react-dom/client',
+        '@xyflow/react',
+      ],
     },
   });
   await dev.listen();
@@ -320,7 +411,10 @@ const { port } = server.httpServer.address();
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
 try {
   for (const shot of shots.filter(wanted)) {
-    const context = await browser.newContext({ locale: shot.locale, viewport: { width: 1280, height: shot.height ?? 800 } });
+    const context = await browser.newContext({
+      locale: shot.locale,
+      viewport: { width: 1280, height: shot.height ?? 800 },
+    });
     if (shot.storage) {
       // Only on the first load: a reload must see what the application itself stored.
       await context.addInitScript((entries) => {

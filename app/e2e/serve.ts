@@ -34,7 +34,14 @@ export async function setup(project: TestProject): Promise<void> {
     // (the views harness), which are CommonJS or need bundling to load.
     optimizeDeps: {
       noDiscovery: true,
-      include: ['react', 'react/jsx-runtime', 'react/jsx-dev-runtime', 'react-dom', 'react-dom/client', '@xyflow/react'],
+      include: [
+        'react',
+        'react/jsx-runtime',
+        'react/jsx-dev-runtime',
+        'react-dom',
+        'react-dom/client',
+        '@xyflow/react',
+      ],
     },
   });
   await dev.listen();

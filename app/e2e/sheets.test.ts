@@ -105,11 +105,19 @@ describe('member sheet', () => {
       ['Prénom', (c) => c.fill(' Léana '), ['identity', 'firstName', ' Léana ']],
       ['Nom', (c) => c.fill('Roux Morel'), ['identity', 'lastName', 'Roux Morel']],
       ['Genre (identité vécue)', (c) => c.selectOption('non-binaire'), ['identity', 'gender', 'non-binaire']],
-      ['Historique de genre (si cliniquement pertinent)', (c) => c.selectOption('assignee-femme'), ['identity', 'genderHistory', 'assignee-femme']],
+      [
+        'Historique de genre (si cliniquement pertinent)',
+        (c) => c.selectOption('assignee-femme'),
+        ['identity', 'genderHistory', 'assignee-femme'],
+      ],
       ['Âge manuel (optionnel)', (c) => c.fill('42 ans'), ['identity', 'manualAge', '42 ans']],
       ['Décédé(e)', (c) => c.check(), ['identity', 'isDeceased', true]],
       ['Date de décès', (c) => c.fill('avant 2020'), ['identity', 'deathDate', 'avant 2020']],
-      ['Foyer (vit sous le même toit)', (c) => c.fill('Foyer maternel '), ['household', 'household', 'Foyer maternel ']],
+      [
+        'Foyer (vit sous le même toit)',
+        (c) => c.fill('Foyer maternel '),
+        ['household', 'household', 'Foyer maternel '],
+      ],
       ['Notes cliniques', (c) => c.fill('Ligne 1\nLigne 2'), ['clinicalNotes', 'clinicalNotes', 'Ligne 1\nLigne 2']],
     ];
     for (const [libelle, agir, attendu] of cas) {
@@ -140,7 +148,11 @@ describe('member sheet', () => {
       expect(await membre().getByText(FORMAT_INCONNU).count(), texte).toBe(inconnu ? 1 : 0);
     }
     expect(await naissance.getAttribute('aria-describedby')).not.toBeNull();
-    expect(await membre().getByText(FORMAT_INCONNU).evaluate((el) => getComputedStyle(el).color)).toBe('rgb(146, 64, 14)');
+    expect(
+      await membre()
+        .getByText(FORMAT_INCONNU)
+        .evaluate((el) => getComputedStyle(el).color),
+    ).toBe('rgb(146, 64, 14)');
   });
 
   it('keeps the clinical conditions unique and in their canonical order', async () => {
@@ -173,7 +185,9 @@ describe('member sheet', () => {
       expect(await membre().getByLabel(absent).count(), absent).toBe(0);
     }
     expect(await section('Conditions cliniques').count()).toBe(0);
-    const stored = await page.evaluate(() => window.fiches.document().nodes.find((n) => n.id === 'patient')!.data.metadata!.identity);
+    const stored = await page.evaluate(
+      () => window.fiches.document().nodes.find((n) => n.id === 'patient')!.data.metadata!.identity,
+    );
     expect(stored.clinical).toEqual(['illnessMental']);
 
     await symbole.selectOption('grossesse');
@@ -209,9 +223,13 @@ describe('member sheet', () => {
   it('closes on Escape, unless the key was already used by an earlier listener or a modal dialog is open', async () => {
     await ouvrir();
     await page.evaluate(() => {
-      window.addEventListener('keydown', (event) => {
-        if ((window as unknown as { garder?: boolean }).garder) event.preventDefault();
-      }, { capture: true });
+      window.addEventListener(
+        'keydown',
+        (event) => {
+          if ((window as unknown as { garder?: boolean }).garder) event.preventDefault();
+        },
+        { capture: true },
+      );
       (window as unknown as { garder?: boolean }).garder = true;
     });
     await membre().getByLabel('Prénom', { exact: true }).press('Escape');
@@ -260,7 +278,9 @@ describe('text limits of the record', () => {
       ["Description de l'événement 1", 20000],
     ];
     for (const [libelle, limite] of limites) {
-      expect(await membre().getByLabel(libelle, { exact: true }).getAttribute('maxlength'), libelle).toBe(String(limite));
+      expect(await membre().getByLabel(libelle, { exact: true }).getAttribute('maxlength'), libelle).toBe(
+        String(limite),
+      );
     }
     // Typed or pasted text stops at the limit before it reaches the operation.
     const prenom = membre().getByLabel('Prénom', { exact: true });
@@ -288,7 +308,8 @@ describe('adding a relative', () => {
     await ouvrir(`?personne=${personne}`);
     await section('Ajouter ou relier une personne').click();
   };
-  const type = (libelle: string) => membre().locator('.fiche-types').getByRole('button', { name: libelle, exact: true });
+  const type = (libelle: string) =>
+    membre().locator('.fiche-types').getByRole('button', { name: libelle, exact: true });
 
   it('greys out the kinds the guard blocks, with its reason, and opens nothing for them', async () => {
     const cas: Array<[string, string, string | null]> = [
@@ -304,7 +325,9 @@ describe('adding a relative', () => {
       expect(await bouton.getAttribute('aria-disabled'), `${personne} ${libelle}`).toBe(motif === null ? null : 'true');
       expect(await bouton.getAttribute('title'), `${personne} ${libelle}`).toBe(motif);
       await bouton.press('Enter');
-      expect(await membre().getByText(`Nouveau membre — ${libelle}`).count(), `${personne} ${libelle}`).toBe(motif === null ? 1 : 0);
+      expect(await membre().getByText(`Nouveau membre — ${libelle}`).count(), `${personne} ${libelle}`).toBe(
+        motif === null ? 1 : 0,
+      );
       await context!.close();
       context = undefined;
     }
@@ -320,14 +343,26 @@ describe('adding a relative', () => {
     expect(await membre().getByText('Nouveau membre — Demi-sœur').count()).toBe(1);
     const prenom = membre().getByRole('textbox', { name: 'Prénom du nouveau membre' });
     expect(await prenom.evaluate((el) => el === document.activeElement)).toBe(true);
-    expect(await membre().getByRole('textbox', { name: 'Nom du nouveau membre', exact: true }).inputValue()).toBe('Roux');
+    expect(await membre().getByRole('textbox', { name: 'Nom du nouveau membre', exact: true }).inputValue()).toBe(
+      'Roux',
+    );
     expect(await membre().getByRole('combobox', { name: 'Genre du nouveau membre' }).count()).toBe(0);
     await prenom.fill('Inès');
     await membre().getByRole('textbox', { name: 'Date de naissance du nouveau membre' }).fill('vers 2001');
     await membre().getByRole('button', { name: 'Créer' }).click();
 
     expect(await appels('onAddRelation')).toEqual([
-      ['demi-soeur', { firstName: 'Inès', lastName: 'Roux', gender: 'femme', birthDate: 'vers 2001', lifeSymbol: '', sharedParentId: 'node-jeanne' }],
+      [
+        'demi-soeur',
+        {
+          firstName: 'Inès',
+          lastName: 'Roux',
+          gender: 'femme',
+          birthDate: 'vers 2001',
+          lifeSymbol: '',
+          sharedParentId: 'node-jeanne',
+        },
+      ],
     ]);
     expect(await type('Demi-sœur').evaluate((el) => el === document.activeElement)).toBe(true);
   });
@@ -353,7 +388,11 @@ describe('adding a relative', () => {
     await ouvrirAjout('node-paul');
     await type('Conjoint·e').click();
     expect(await membre().getByRole('textbox', { name: 'Nom du nouveau membre', exact: true }).inputValue()).toBe('');
-    expect(await options(membre().getByRole('combobox', { name: 'Genre du nouveau membre' }))).toEqual(['Indéterminé', 'Homme', 'Femme']);
+    expect(await options(membre().getByRole('combobox', { name: 'Genre du nouveau membre' }))).toEqual([
+      'Indéterminé',
+      'Homme',
+      'Femme',
+    ]);
     expect(await membre().getByRole('combobox', { name: 'Symbole clinique du nouveau membre' }).count()).toBe(0);
     await membre().getByRole('button', { name: 'Annuler' }).click();
 
@@ -364,7 +403,17 @@ describe('adding a relative', () => {
     await membre().getByRole('combobox', { name: 'Genre du nouveau membre' }).selectOption('homme');
     await membre().getByRole('button', { name: 'Créer' }).click();
     expect(await appels('onAddRelation')).toEqual([
-      ['enfant', { firstName: 'Tom', lastName: 'Roux', gender: 'homme', birthDate: '', lifeSymbol: '', unionId: 'nouvelle-union' }],
+      [
+        'enfant',
+        {
+          firstName: 'Tom',
+          lastName: 'Roux',
+          gender: 'homme',
+          birthDate: '',
+          lifeSymbol: '',
+          unionId: 'nouvelle-union',
+        },
+      ],
     ]);
   });
 
@@ -425,7 +474,11 @@ describe('linking to a person already present', () => {
     await personneARelier().selectOption('node-paul');
     await nature().selectOption('enfant-de');
     const unions = membre().getByRole('combobox', { name: 'Union parentale' });
-    expect(await options(unions)).toEqual(['Avec Jeanne Morel', 'Union', 'Avec un·e autre partenaire (hors génogramme)']);
+    expect(await options(unions)).toEqual([
+      'Avec Jeanne Morel',
+      'Union',
+      'Avec un·e autre partenaire (hors génogramme)',
+    ]);
     expect(await unions.inputValue()).toBe('union-1');
     await membre().getByRole('button', { name: 'Rattacher' }).click();
 
@@ -445,7 +498,11 @@ describe('linking to a person already present', () => {
     await personneARelier().selectOption('node-zoe');
     await nature().selectOption('parent-de');
     expect(
-      await membre().getByText('Cette personne sera détachée de Paul Roux. Rien d’autre n’est modifié : notes et chronologie restent.').count(),
+      await membre()
+        .getByText(
+          'Cette personne sera détachée de Paul Roux. Rien d’autre n’est modifié : notes et chronologie restent.',
+        )
+        .count(),
     ).toBe(1);
     await personneARelier().selectOption('node-hugo');
     expect(await membre().getByRole('alert').textContent()).toBe('Cette personne est déjà son enfant.');
@@ -489,7 +546,9 @@ describe('relation sheet', () => {
     expect(await champ('ei-notes').inputValue()).toBe('Couple uni.');
     expect(await relation().getByLabel("Date de l'événement 1").inputValue()).toBe('1990');
     expect(await relation().getByLabel("Type de l'événement 1").count()).toBe(0);
-    expect(await relation().getByText('Aucune parenté repérée entre ces deux personnes.', { exact: false }).count()).toBe(1);
+    expect(
+      await relation().getByText('Aucune parenté repérée entre ces deux personnes.', { exact: false }).count(),
+    ).toBe(1);
     expect(await champ('ei-filiation').count()).toBe(0);
     expect(await champ('ei-eventlabel').count()).toBe(0);
 
@@ -520,7 +579,9 @@ describe('relation sheet', () => {
         continue;
       }
       expect(await champ('ei-emotional').locator('option').count(), lien).toBe(10 + maltraitances);
-      expect(await champ('ei-emotional').locator('optgroup[label="Maltraitance"] option').count(), lien).toBe(maltraitances);
+      expect(await champ('ei-emotional').locator('optgroup[label="Maltraitance"] option').count(), lien).toBe(
+        maltraitances,
+      );
     }
   });
 
@@ -537,7 +598,9 @@ describe('relation sheet', () => {
     for (const [lien, offertes] of cas) {
       await page.evaluate((id) => window.fiches.montrerLien(id), lien);
       const options = champ('ei-structural').locator('option');
-      expect(await options.evaluateAll((liste) => liste.map((o) => (o as HTMLOptionElement).value)), lien).toEqual(offertes);
+      expect(await options.evaluateAll((liste) => liste.map((o) => (o as HTMLOptionElement).value)), lien).toEqual(
+        offertes,
+      );
     }
   });
 
@@ -545,7 +608,12 @@ describe('relation sheet', () => {
     await ouvrir('?lien=edge-hl');
     expect(await champ('ei-direction').count()).toBe(0);
     await champ('ei-emotional').selectOption('violence-physique');
-    expect(await options(champ('ei-direction'))).toEqual(['Sens non précisé', 'Hugo Roux → Léa Roux', 'Léa Roux → Hugo Roux', 'Réciproque']);
+    expect(await options(champ('ei-direction'))).toEqual([
+      'Sens non précisé',
+      'Hugo Roux → Léa Roux',
+      'Léa Roux → Hugo Roux',
+      'Réciproque',
+    ]);
     await relation().getByLabel('Sens : qui envers qui ?').selectOption('bToA');
     await champ('ei-direction').selectOption('');
     expect(await appels('onUpdateEmotionalType')).toEqual([['violence-physique']]);

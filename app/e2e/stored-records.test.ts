@@ -22,7 +22,7 @@ describe('stored records', () => {
       const { vault, store } = window.harness;
       await vault.activateVault('autre-coffre');
       const record = await store.createRecord({ firstName: 'Étrangère' });
-      return (await vault.sealRecord({ ...record, id: 'patient-3-c', updatedAt: '2026-01-03T00:00:00.000Z' }));
+      return await vault.sealRecord({ ...record, id: 'patient-3-c', updatedAt: '2026-01-03T00:00:00.000Z' });
     });
     await elsewhere.context.close();
 
@@ -33,7 +33,13 @@ describe('stored records', () => {
       const kept = await store.createRecord({ firstName: 'Léa', lastName: 'Roux' });
       return { kept: kept.id };
     });
-    const damaged = { id: 'patient-2-b', updatedAt: '2026-01-02T00:00:00.000Z', vault: 1, iv: 'AAAAAAAAAAAAAAAA', data: 'AAAAAAAAAAAAAAAAAAAAAAAAAAAA' };
+    const damaged = {
+      id: 'patient-2-b',
+      updatedAt: '2026-01-02T00:00:00.000Z',
+      vault: 1,
+      iv: 'AAAAAAAAAAAAAAAA',
+      data: 'AAAAAAAAAAAAAAAAAAAAAAAAAAAA',
+    };
     await seedPatients(page, [damaged, foreign, { id: 'patient-4-d', vault: 0, nodes: 'pas une liste' }]);
 
     const listed = await page.evaluate(async (kept) => {
@@ -64,7 +70,11 @@ describe('stored records', () => {
       await vault.activateVault('mon-coffre');
       const record = await store.createRecord({ firstName: 'Léa' });
       vault.lockVault();
-      const refusal = (promise: Promise<unknown>) => promise.then(() => 'done', (error: Error) => error.message);
+      const refusal = (promise: Promise<unknown>) =>
+        promise.then(
+          () => 'done',
+          (error: Error) => error.message,
+        );
       return {
         plainExport,
         create: await refusal(store.createRecord({ firstName: 'Zoé' })),
@@ -146,7 +156,10 @@ describe('writing records safely', () => {
           exported: await refusal(vault.encryptExport('{"texte":"clair"}')),
         };
         function refusal(promise: Promise<unknown>) {
-          return promise.then(() => 'written', (error: Error) => error.message);
+          return promise.then(
+            () => 'written',
+            (error: Error) => error.message,
+          );
         }
       },
       { record },

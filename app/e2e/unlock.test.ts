@@ -103,11 +103,15 @@ describe('unlocking', () => {
     await field.fill(code);
     expect(await panel.getByRole('status').textContent()).toBe('');
     await panel.getByRole('button', { name: 'Vérifier' }).click();
-    await expect.poll(() => panel.getByRole('status').textContent()).toBe('C’est bien votre code. Rangez-le là où vous l’avez trouvé.');
+    await expect
+      .poll(() => panel.getByRole('status').textContent())
+      .toBe('C’est bien votre code. Rangez-le là où vous l’avez trouvé.');
     expect(await panel.locator('p').first().textContent()).toBe('Code vérifié il y a 0 jours. Rien à faire.');
     expect(await field.inputValue()).toBe('');
     await toggleSettings();
-    expect(await panel.getByRole('status').textContent()).toBe('C’est bien votre code. Rangez-le là où vous l’avez trouvé.');
+    expect(await panel.getByRole('status').textContent()).toBe(
+      'C’est bien votre code. Rangez-le là où vous l’avez trouvé.',
+    );
     const settings = (await readStore(page, 'settings')) as unknown[];
     expect(settings).toContainEqual(expect.stringMatching(/^\d{4}-\d\d-\d\dT.*Z$/));
 

@@ -2,7 +2,16 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { ACCEPTED_TERMS, appUrl, launchBrowser, openApp } from './browser';
-import { createRecord, expectNoSecret, PASSWORD, readStore, seedPatients, setUpVault, unlock, webStorageText } from './journeys';
+import {
+  createRecord,
+  expectNoSecret,
+  PASSWORD,
+  readStore,
+  seedPatients,
+  setUpVault,
+  unlock,
+  webStorageText,
+} from './journeys';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -61,7 +70,10 @@ describe('vault set-up', () => {
     const [config] = await readStore(page, 'settings');
     expect(config).toMatchObject({ version: 2, iterations: 600000, recovery: { salt: expect.any(String) } });
 
-    expectNoSecret([await webStorageText(page), logged.join('\n'), JSON.stringify(config)], [PASSWORD, code!, code!.replaceAll('-', '')]);
+    expectNoSecret(
+      [await webStorageText(page), logged.join('\n'), JSON.stringify(config)],
+      [PASSWORD, code!, code!.replaceAll('-', '')],
+    );
     await context.close();
   });
 
@@ -80,8 +92,18 @@ describe('vault set-up', () => {
   it('counts, migrates once and seals the genogram an older version left in Web Storage', async () => {
     const legacy = JSON.stringify({
       nodes: [
-        { id: 'patient', type: 'genogram', position: { x: 0, y: 0 }, data: { metadata: { identity: { gender: 'homme' }, isPatient: true } } },
-        { id: 'node-2', type: 'genogram', position: { x: 100, y: 0 }, data: { metadata: { identity: { firstName: 'Mère' } } } },
+        {
+          id: 'patient',
+          type: 'genogram',
+          position: { x: 0, y: 0 },
+          data: { metadata: { identity: { gender: 'homme' }, isPatient: true } },
+        },
+        {
+          id: 'node-2',
+          type: 'genogram',
+          position: { x: 100, y: 0 },
+          data: { metadata: { identity: { firstName: 'Mère' } } },
+        },
       ],
       edges: [],
       nextId: 3,
@@ -110,8 +132,24 @@ describe('vault set-up', () => {
 
   it('refuses to start when a stored record cannot be read, and changes nothing', async () => {
     const { context, page } = await openApp(browser, { storage: TERMS });
-    const plain = { id: 'patient-1-a', firstName: 'Léa', lastName: 'Roux', birthDate: '', createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z', nodes: [], edges: [], nextId: 1 };
-    const sealedElsewhere = { id: 'patient-2-b', updatedAt: '2026-01-02T00:00:00.000Z', vault: 1, iv: 'AAAAAAAAAAAAAAAA', data: 'AAAAAAAAAAAAAAAAAAAAAAAAAAAA' };
+    const plain = {
+      id: 'patient-1-a',
+      firstName: 'Léa',
+      lastName: 'Roux',
+      birthDate: '',
+      createdAt: '2026-01-01T00:00:00.000Z',
+      updatedAt: '2026-01-01T00:00:00.000Z',
+      nodes: [],
+      edges: [],
+      nextId: 1,
+    };
+    const sealedElsewhere = {
+      id: 'patient-2-b',
+      updatedAt: '2026-01-02T00:00:00.000Z',
+      vault: 1,
+      iv: 'AAAAAAAAAAAAAAAA',
+      data: 'AAAAAAAAAAAAAAAAAAAAAAAAAAAA',
+    };
     await seedPatients(page, [plain, sealedElsewhere]);
     await page.goto(appUrl());
     await page.locator('.portail-existants').waitFor();
@@ -120,9 +158,11 @@ describe('vault set-up', () => {
     await page.getByLabel('Mot de passe (8 caractères minimum)').fill(PASSWORD);
     await page.getByLabel('Confirmez le mot de passe').fill(PASSWORD);
     await setupButton(page).click();
-    await expect.poll(() => page.getByRole('alert').textContent()).toBe(
-      'Le chiffrement n’a pas pu être mis en place. Vos dossiers sont intacts. Fermez puis rouvrez le logiciel, et réessayez.',
-    );
+    await expect
+      .poll(() => page.getByRole('alert').textContent())
+      .toBe(
+        'Le chiffrement n’a pas pu être mis en place. Vos dossiers sont intacts. Fermez puis rouvrez le logiciel, et réessayez.',
+      );
     expect(await setupButton(page).isEnabled()).toBe(true);
     expect(await readStore(page, 'settings')).toEqual([]);
     expect(await readStore(page, 'patients')).toEqual([plain, sealedElsewhere]);

@@ -6,7 +6,10 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { launchBrowser, openTestPage } from './browser';
 
 interface HarnessVues {
-  appels: Record<'symbolePersonne' | 'annotationsPersonne' | 'dessinRelationCanevas' | 'dessinsRelationsCanevas', number>;
+  appels: Record<
+    'symbolePersonne' | 'annotationsPersonne' | 'dessinRelationCanevas' | 'dessinsRelationsCanevas',
+    number
+  >;
   journal: Array<{ quoi: string; id?: string; label?: string; prenom?: string }>;
   setLanguage(langue: string): void;
   editer(id: string | null): void;
@@ -47,8 +50,14 @@ describe('what the views draw', () => {
   afterAll(fermer);
 
   it('dims what the analysis leaves out: a person at 18 %, a relation and its label at 15 %', async () => {
-    expect([await opacite(personne('node-hugo')), await personne('node-hugo').getAttribute('data-estompe')]).toEqual(['0.18', '1']);
-    expect([await opacite(personne('patient')), await personne('patient').getAttribute('data-estompe')]).toEqual(['1', null]);
+    expect([await opacite(personne('node-hugo')), await personne('node-hugo').getAttribute('data-estompe')]).toEqual([
+      '0.18',
+      '1',
+    ]);
+    expect([await opacite(personne('patient')), await personne('patient').getAttribute('data-estompe')]).toEqual([
+      '1',
+      null,
+    ]);
     expect(await personne('patient').getAttribute('data-visite')).toBe('canevas-patient');
 
     expect(await opacite(relation('edge-vp'))).toBe('0.15');
@@ -63,7 +72,9 @@ describe('what the views draw', () => {
       const boite = el.querySelector('.vue-personne-boite')!.getBoundingClientRect();
       const cadenas = el.querySelector('.vue-personne-cadenas')!.getBoundingClientRect();
       const unite = boite.width / 60; // the canvas's zoom
-      return [(cadenas.right - boite.right) / unite, (boite.top - cadenas.top) / unite, cadenas.width / unite].map(Math.round);
+      return [(cadenas.right - boite.right) / unite, (boite.top - cadenas.top) / unite, cadenas.width / unite].map(
+        Math.round,
+      );
     });
     expect(ecarts).toEqual([6, 6, 13]);
   });
@@ -77,11 +88,21 @@ describe('what the views draw', () => {
           return `${h.getAttribute('data-handleid')} ${h.getAttribute('data-handlepos')} ${kind} ${h.classList.contains('connectable')} ${style.visibility} ${style.width}`;
         }),
       );
-    const attendus = (table: string[][]) =>
-      table.map(([id, side]) => `${id} ${side} source false hidden 1px`);
-    expect(await points('patient')).toEqual(attendus([['top', 'top'], ['bottom', 'bottom'], ['left', 'left'], ['right', 'right']]));
+    const attendus = (table: string[][]) => table.map(([id, side]) => `${id} ${side} source false hidden 1px`);
+    expect(await points('patient')).toEqual(
+      attendus([
+        ['top', 'top'],
+        ['bottom', 'bottom'],
+        ['left', 'left'],
+        ['right', 'right'],
+      ]),
+    );
     expect(await points('union-2')).toEqual(
-      attendus([['union-left', 'left'], ['union-right', 'right'], ['union-children', 'bottom']]),
+      attendus([
+        ['union-left', 'left'],
+        ['union-right', 'right'],
+        ['union-children', 'bottom'],
+      ]),
     );
   });
 
@@ -150,7 +171,11 @@ describe('what the views do', () => {
     const champ = page.locator('#canevas input[data-visite="saisie-prenom"]');
     await page.evaluate(() => window.vues.editer('node-noe'));
     // Focused with its whole text selected, so that typing replaces it.
-    await expect.poll(() => champ.evaluate((el: HTMLInputElement) => [el === document.activeElement, el.selectionStart, el.selectionEnd])).toEqual([true, 0, 3]);
+    await expect
+      .poll(() =>
+        champ.evaluate((el: HTMLInputElement) => [el === document.activeElement, el.selectionStart, el.selectionEnd]),
+      )
+      .toEqual([true, 0, 3]);
     await page.keyboard.type('Noa');
     // An Enter that ends an accent's composition stays in the field.
     await champ.dispatchEvent('keydown', { key: 'Enter', isComposing: true, bubbles: true });
@@ -168,7 +193,10 @@ describe('what the views do', () => {
 
   it('selects the household from its name without selecting anything on the canvas', async () => {
     await personne('patient').locator('svg.vue-personne-symbole').click();
-    const lueur = (id: string) => personne(id).locator('svg.vue-personne-symbole').evaluate((el) => getComputedStyle(el).filter);
+    const lueur = (id: string) =>
+      personne(id)
+        .locator('svg.vue-personne-symbole')
+        .evaluate((el) => getComputedStyle(el).filter);
     expect(await lueur('patient')).toContain('drop-shadow');
     expect(await lueur('node-marc')).toBe('none');
 
@@ -179,7 +207,11 @@ describe('what the views do', () => {
       { quoi: 'noeud', id: 'patient' },
       { quoi: 'foyer', label: 'Roux' },
     ]);
-    expect(await page.locator('#canevas .react-flow__node.selected').evaluateAll((n) => n.map((e) => e.getAttribute('data-id')))).toEqual(['patient']);
+    expect(
+      await page
+        .locator('#canevas .react-flow__node.selected')
+        .evaluateAll((n) => n.map((e) => e.getAttribute('data-id'))),
+    ).toEqual(['patient']);
     expect(await nom.evaluate((el) => [getComputedStyle(el).color, getComputedStyle(el).backgroundColor])).toEqual([
       'rgb(255, 255, 255)',
       'rgb(15, 118, 110)',
@@ -193,7 +225,9 @@ describe('what the views do', () => {
     await page.evaluate(() => window.vues.setLanguage('en'));
     await expect.poll(() => libelle('edge-ml').textContent()).toBe('LT 2010');
     expect(await pastilles.getAttribute('aria-label')).toBe('Analysis: Conflits, Deuils');
-    expect(await page.getByRole('button', { name: 'Roux' }).getAttribute('title')).toBe('Manage this household (rename, dissolve)');
+    expect(await page.getByRole('button', { name: 'Roux' }).getAttribute('title')).toBe(
+      'Manage this household (rename, dissolve)',
+    );
   });
 
   it('draws again every relation a change touches in one engine call per canvas', async () => {
@@ -228,20 +262,25 @@ describe('what lies over what', () => {
   afterEach(fermer);
 
   it("keeps a single parent's children line under the parent's symbol while the child is selected", async () => {
-    ({ context, page } = await openTestPage(browser, 'views-harness', { query: '?demi', viewport: { width: 1000, height: 760 } }));
+    ({ context, page } = await openTestPage(browser, 'views-harness', {
+      query: '?demi',
+      viewport: { width: 1000, height: 760 },
+    }));
     await page.locator('g[data-relation="edge-fz"]').waitFor({ state: 'attached' });
     // A new relative comes selected; raised with it, the line would show
     // through the father's square from his union point down to its edge.
     await personne('node-zoe').locator('svg.vue-personne-symbole').click();
     await expect.poll(() => page.locator('#canevas .react-flow__node.selected').count()).toBe(1);
-    const dessus = await personne('node-paul').locator('svg.vue-personne-symbole').evaluate((symbole) => {
-      const boite = symbole.getBoundingClientRect();
-      // On the line, between the union point (46) and the square's bottom side (55).
-      return [0.82, 0.88].map((part) => {
-        const haut = document.elementFromPoint(boite.left + boite.width / 2, boite.top + boite.height * part);
-        return haut?.closest('.react-flow__edges, .react-flow__node')?.className.toString() ?? '';
+    const dessus = await personne('node-paul')
+      .locator('svg.vue-personne-symbole')
+      .evaluate((symbole) => {
+        const boite = symbole.getBoundingClientRect();
+        // On the line, between the union point (46) and the square's bottom side (55).
+        return [0.82, 0.88].map((part) => {
+          const haut = document.elementFromPoint(boite.left + boite.width / 2, boite.top + boite.height * part);
+          return haut?.closest('.react-flow__edges, .react-flow__node')?.className.toString() ?? '';
+        });
       });
-    });
     for (const classe of dessus) expect(classe).toMatch(/react-flow__node/);
   });
 });

@@ -26,7 +26,8 @@ async function invoke(commande: string, args: Record<string, unknown>): Promise<
 }
 
 function expect<T>(commande: string, answer: unknown, isType: (value: unknown) => value is T): T {
-  if (!isType(answer)) throw new Error(`Unexpected answer of the native command ${commande}: ${JSON.stringify(answer)}`);
+  if (!isType(answer))
+    throw new Error(`Unexpected answer of the native command ${commande}: ${JSON.stringify(answer)}`);
   return answer;
 }
 

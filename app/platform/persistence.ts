@@ -4,9 +4,7 @@
  * the request failed; a failure is also handed to `onFailure` so that the caller
  * can keep its message.
  */
-export async function requestPersistentStorage(
-  onFailure?: (error: unknown) => void,
-): Promise<boolean | undefined> {
+export async function requestPersistentStorage(onFailure?: (error: unknown) => void): Promise<boolean | undefined> {
   try {
     const manager = typeof navigator === 'undefined' ? undefined : navigator.storage;
     if (!manager || typeof manager.persist !== 'function') return undefined;

@@ -1,13 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import {
-  confirmDialog,
-  joinPath,
-  messageDialog,
-  pathExists,
-  saveFileWithDialog,
-  writeFileInFolder,
-} from './shell';
+import { confirmDialog, joinPath, messageDialog, pathExists, saveFileWithDialog, writeFileInFolder } from './shell';
 
 type Answer = unknown | Error;
 
@@ -55,7 +48,10 @@ describe('saveFileWithDialog', () => {
   });
 
   it("passes the write's failure on with the system's message", async () => {
-    installBridge({ dialogue_enregistrer: '/lecture-seule/g.json', ecrire_fichier_texte: new Error('Permission denied') });
+    installBridge({
+      dialogue_enregistrer: '/lecture-seule/g.json',
+      ecrire_fichier_texte: new Error('Permission denied'),
+    });
     await expect(saveFileWithDialog('g.json', 'x', 'F')).rejects.toThrow('Permission denied');
   });
 });

@@ -74,7 +74,10 @@ describe('normaliseJournalEntry', () => {
       fois: 1,
     });
     expect(normaliseJournalEntry(null, now).type).toBe('erreur');
-    expect(normaliseJournalEntry({ quand: 'hier', type: 'rendu' }, now)).toMatchObject({ quand: 'hier', type: 'rendu' });
+    expect(normaliseJournalEntry({ quand: 'hier', type: 'rendu' }, now)).toMatchObject({
+      quand: 'hier',
+      type: 'rendu',
+    });
   });
 });
 
@@ -82,7 +85,9 @@ describe('appendJournalEntry', () => {
   it('counts ten identical errors in one entry carrying the last time', () => {
     let list: JournalEntry[] = deepFreeze([]);
     for (let i = 0; i < 10; i += 1) {
-      list = deepFreeze(appendJournalEntry(list, { message: 'boom', pile: `pile ${i}` }, `2026-01-01T00:00:0${i}.000Z`));
+      list = deepFreeze(
+        appendJournalEntry(list, { message: 'boom', pile: `pile ${i}` }, `2026-01-01T00:00:0${i}.000Z`),
+      );
     }
     expect(list).toEqual([entry('boom', { fois: 10, quand: '2026-01-01T00:00:09.000Z', pile: 'pile 0' })]);
     expect(formatJournal(list).split('\n').slice(4, 6)).toEqual(['[2026-01-01T00:00:09.000Z] erreur ×10', 'boom']);
@@ -174,7 +179,9 @@ describe('formatJournal', () => {
   });
 
   it('writes one block per entry, the stack only when present', () => {
-    const text = formatJournal(deepFreeze([entry('a', { pile: 'at f\nat g' }), entry('b', { type: 'rendu', fois: 2 })]));
+    const text = formatJournal(
+      deepFreeze([entry('a', { pile: 'at f\nat g' }), entry('b', { type: 'rendu', fois: 2 })]),
+    );
     expect(text.split('\n').slice(4)).toEqual([
       '[2026-01-01T00:00:00.000Z] erreur',
       'a',
@@ -225,10 +232,18 @@ describe('downloadJournal', () => {
     vi.useFakeTimers({ now: new Date('2026-05-06T23:30:00Z'), toFake: ['Date'] });
     recordJournalEntry({ message: 'réseau coupé' });
     const calls: [string, Record<string, unknown>][] = [];
-    const answers: Record<string, unknown> = { dialogue_enregistrer: '/home/ana/journal.txt', ecrire_fichier_texte: null };
+    const answers: Record<string, unknown> = {
+      dialogue_enregistrer: '/home/ana/journal.txt',
+      ecrire_fichier_texte: null,
+    };
     Object.defineProperty(window, '__ziridarivoNatif', {
       configurable: true,
-      value: { invoke: async (commande: string, args: Record<string, unknown>) => (calls.push([commande, args]), answers[commande]) },
+      value: {
+        invoke: async (commande: string, args: Record<string, unknown>) => (
+          calls.push([commande, args]),
+          answers[commande]
+        ),
+      },
     });
     const click = vi.spyOn(HTMLAnchorElement.prototype, 'click');
     try {
@@ -254,7 +269,12 @@ describe('installErrorCapture', () => {
     const error = new TypeError('x est indéfini');
     window.dispatchEvent(new ErrorEvent('error', { message: 'Uncaught TypeError: x est indéfini', error }));
     expect(readJournal()).toEqual([
-      expect.objectContaining({ type: 'erreur', message: 'Uncaught TypeError: x est indéfini', pile: error.stack, fois: 1 }),
+      expect.objectContaining({
+        type: 'erreur',
+        message: 'Uncaught TypeError: x est indéfini',
+        pile: error.stack,
+        fois: 1,
+      }),
     ]);
 
     window.dispatchEvent(new ErrorEvent('error', { message: '', error }));

@@ -63,11 +63,7 @@ export function normaliseJournalEntry(raw: unknown, now: string): JournalEntry {
 }
 
 /** The list with the entry added, or the last entry counted once more when it repeats. */
-export function appendJournalEntry(
-  list: readonly JournalEntry[],
-  raw: unknown,
-  now: string,
-): JournalEntry[] {
+export function appendJournalEntry(list: readonly JournalEntry[], raw: unknown, now: string): JournalEntry[] {
   const entry = normaliseJournalEntry(raw, now);
   const last = list[list.length - 1];
   if (last && last.message === entry.message && last.type === entry.type) {

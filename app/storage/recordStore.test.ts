@@ -45,7 +45,11 @@ describe('summariseRecord', () => {
       [person('node-2', { firstName: 'Autre' }), person('patient', { firstName: '', lastName: 'Martin' }, true)],
       { firstName: '', lastName: 'Martin', birthDate: '1980' },
     ],
-    ['without a patient node the record speaks', [person('node-2', { firstName: 'Autre' })], { firstName: 'Léa', lastName: 'Roux', birthDate: '1980' }],
+    [
+      'without a patient node the record speaks',
+      [person('node-2', { firstName: 'Autre' })],
+      { firstName: 'Léa', lastName: 'Roux', birthDate: '1980' },
+    ],
     [
       'the first patient node counts',
       [person('a', { firstName: 'Un' }, true), person('b', { firstName: 'Deux' }, true)],
@@ -80,7 +84,10 @@ describe('sortSummaries', () => {
 
 describe('unreadableSummary', () => {
   it.each([
-    [{ id: 'patient-9', updatedAt: '2026-01-01T00:00:00.000Z', vault: 1 }, { id: 'patient-9', illisible: true, updatedAt: '2026-01-01T00:00:00.000Z' }],
+    [
+      { id: 'patient-9', updatedAt: '2026-01-01T00:00:00.000Z', vault: 1 },
+      { id: 'patient-9', illisible: true, updatedAt: '2026-01-01T00:00:00.000Z' },
+    ],
     [{ id: 'patient-9' }, { id: 'patient-9', illisible: true, updatedAt: '' }],
     [{ updatedAt: '2026-01-01T00:00:00.000Z' }, null],
     ['texte', null],
@@ -100,10 +107,18 @@ describe('newRecordId', () => {
 
 describe('withPatientIdentity', () => {
   it('replaces the three fields of every index patient and keeps the rest', () => {
-    const nodes = deepFreeze([person('patient', { firstName: 'A', deathDate: '2020' }, true), person('node-2', { firstName: 'B' })]);
+    const nodes = deepFreeze([
+      person('patient', { firstName: 'A', deathDate: '2020' }, true),
+      person('node-2', { firstName: 'B' }),
+    ]);
     const out = withPatientIdentity(nodes, { firstName: 'Zoé', lastName: 'Ünal', birthDate: 'vers 1990' });
     expect(out[0]).toMatchObject({
-      data: { metadata: { isPatient: true, identity: { firstName: 'Zoé', lastName: 'Ünal', birthDate: 'vers 1990', deathDate: '2020', gender: 'femme' } } },
+      data: {
+        metadata: {
+          isPatient: true,
+          identity: { firstName: 'Zoé', lastName: 'Ünal', birthDate: 'vers 1990', deathDate: '2020', gender: 'femme' },
+        },
+      },
     });
     expect(out[1]).toBe(nodes[1]);
   });

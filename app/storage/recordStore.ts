@@ -5,14 +5,7 @@ import { moteur } from '../engine';
 import { nowIso } from '../platform/clock';
 import { readStorage, removeStorage } from '../platform/webStorage';
 import { traduire } from '../ui/messages';
-import {
-  requestResult,
-  runRequest,
-  runTransaction,
-  STORE_PATIENTS,
-  STORE_SETTINGS,
-  STORE_STATE,
-} from './database';
+import { requestResult, runRequest, runTransaction, STORE_PATIENTS, STORE_SETTINGS, STORE_STATE } from './database';
 import { openSealedRecord, sealRecord } from './vault';
 
 export { DB_NAME, DB_VERSION, openDatabase, STORE_PATIENTS, STORE_SETTINGS, STORE_STATE } from './database';
@@ -265,7 +258,11 @@ async function runMigration(): Promise<void> {
     if ((await requestResult(tx.objectStore(STORE_PATIENTS).count())) > 0) {
       return { cleanupPending, empty: false, fromState: undefined as unknown };
     }
-    return { cleanupPending, empty: true, fromState: await requestResult(state.get(LEGACY_KEY) as IDBRequest<unknown>) };
+    return {
+      cleanupPending,
+      empty: true,
+      fromState: await requestResult(state.get(LEGACY_KEY) as IDBRequest<unknown>),
+    };
   });
   if (found.cleanupPending) {
     // Already migrated: what is left is the clear copy, never a genogram to migrate again.

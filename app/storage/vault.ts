@@ -166,7 +166,11 @@ async function wrapDataKey(secret: string, raw: Uint8Array, iterations: number):
 }
 
 /** The raw data key, or null when the secret does not open `wrapped` (or it is damaged). */
-async function unwrapDataKey(secret: string, wrapped: unknown, iterations: number): Promise<Uint8Array<ArrayBuffer> | null> {
+async function unwrapDataKey(
+  secret: string,
+  wrapped: unknown,
+  iterations: number,
+): Promise<Uint8Array<ArrayBuffer> | null> {
   if (!isWrappedKey(wrapped) || secret === '') return null;
   try {
     const key = await deriveKey(secret, base64ToBytes(wrapped.salt), iterations);
@@ -380,7 +384,10 @@ function storeConfigWithRecords(
  * record that cannot be read refuses the activation with nothing changed. An
  * existing configuration is never replaced.
  */
-export async function activateVault(password: string, options: { withRecovery?: boolean } = {}): Promise<string | null> {
+export async function activateVault(
+  password: string,
+  options: { withRecovery?: boolean } = {},
+): Promise<string | null> {
   if ((await loadConfig()) !== null) throw new Error('A vault is already set up.');
   const records: unknown[] = [];
   for (const stored of await readAllStored()) records.push(await openSealedRecord(stored));
@@ -428,7 +435,11 @@ async function unlockV1(password: string, config: VaultConfigV1): Promise<boolea
   };
   const key = await keyFromRaw(raw);
   const sameConfig = JSON.stringify(config);
-  await storeConfigWithRecords(upgraded, await resealAll(key, records), (stored) => JSON.stringify(stored) === sameConfig);
+  await storeConfigWithRecords(
+    upgraded,
+    await resealAll(key, records),
+    (stored) => JSON.stringify(stored) === sameConfig,
+  );
   holdKey(key, upgraded);
   return true;
 }
@@ -445,7 +456,9 @@ export async function unlockVault(password: string): Promise<boolean> {
 }
 
 /** The version 2 configuration and its raw data key opened with `password`, or null. */
-async function openWithPassword(password: string): Promise<{ config: VaultConfigV2; raw: Uint8Array<ArrayBuffer> } | null> {
+async function openWithPassword(
+  password: string,
+): Promise<{ config: VaultConfigV2; raw: Uint8Array<ArrayBuffer> } | null> {
   let config = await loadConfig();
   if (config === null) return null;
   if (!isV2(config)) {

@@ -13,7 +13,10 @@ interface Props {
 /** Marks the place of a screen that a later version brings. */
 export function EcranAVenir({ ecran, inline = false, onRetour }: Props) {
   return (
-    <section className={inline ? 'ecran-a-venir ecran-a-venir-encart' : 'ecran-a-venir'} data-ecran={`a-venir-${ecran}`}>
+    <section
+      className={inline ? 'ecran-a-venir ecran-a-venir-encart' : 'ecran-a-venir'}
+      data-ecran={`a-venir-${ecran}`}
+    >
       <h1>{traduire('app.aVenir.titre')}</h1>
       <p>{traduire('app.aVenir.corps', { ecran: traduire(`app.aVenir.ecran.${ecran}`) })}</p>
       {onRetour && (

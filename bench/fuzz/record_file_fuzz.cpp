@@ -32,23 +32,27 @@ void checkTextRoundTrip(std::string_view text) {
   const zir::Json again = zir::Json::parse(once, nullptr, false);
   require(!again.is_discarded(), "stringify wrote text that does not parse");
   require(zir::stringify(again) == once, "stringify is not stable over a round trip");
-  require(zir::recordChecksum(again) == zir::recordChecksum(value), "checksum depends on more than the text");
+  require(zir::recordChecksum(again) == zir::recordChecksum(value),
+          "checksum depends on more than the text");
 }
 
 void checkExportReadsBack(const zir::RecordFileReading& reading) {
-  const std::string file = zir::buildRecordFile("patient-1700000000000-fuzz", reading.identity, reading.document,
-                                                "2024-03-05T13:07:42.123Z");
+  const std::string file = zir::buildRecordFile("patient-1700000000000-fuzz", reading.identity,
+                                                reading.document, "2024-03-05T13:07:42.123Z");
   const zir::RecordFileReading again = zir::readRecordFile(file, 1);
   if (again.outcome == zir::RecordFileReading::Outcome::tooLarge) return;
-  require(again.checksum == zir::ChecksumStatus::ok, "an exported file does not match its own checksum");
+  require(again.checksum == zir::ChecksumStatus::ok,
+          "an exported file does not match its own checksum");
   if (again.outcome == zir::RecordFileReading::Outcome::refused) {
     const std::string& cle = again.refusal->cle;
     require(cle == "imports.tropDeValeurs" || cle == "imports.tropDeProprietes",
             "an exported file is refused for a reason normalisation cannot cause");
     return;
   }
-  require(again.outcome == zir::RecordFileReading::Outcome::accepted, "an exported file is unreadable");
-  require(zir::stringify(zir::documentToJson(again.document)) == zir::stringify(zir::documentToJson(reading.document)),
+  require(again.outcome == zir::RecordFileReading::Outcome::accepted,
+          "an exported file is unreadable");
+  require(zir::stringify(zir::documentToJson(again.document)) ==
+              zir::stringify(zir::documentToJson(reading.document)),
           "an exported file reads back as another document");
 }
 

@@ -244,9 +244,9 @@ void appendValue(std::string& out, const Json& root, int indent,
                  std::initializer_list<std::string_view> omittedAtTop) {
   struct Frame {
     const Json* container;
-    std::size_t next = 0;        // members written so far
-    std::size_t count = 0;       // members to write
-    bool reordered = false;      // members listed in `order` from orderStart
+    std::size_t next = 0;    // members written so far
+    std::size_t count = 0;   // members to write
+    bool reordered = false;  // members listed in `order` from orderStart
     std::size_t orderStart = 0;
   };
   std::vector<Frame> stack;
@@ -308,7 +308,6 @@ void appendValue(std::string& out, const Json& root, int indent,
     }
   }
 }
-
 
 // ---- Reading ----------------------------------------------------------------
 
@@ -445,7 +444,8 @@ std::vector<const Json::object_t::value_type*> membersInJsOrder(const Json& obje
   const auto& members = object.get_ref<const Json::object_t&>();
   std::vector<std::size_t> order;
   if (appendJsOrder(members, {}, order)) {
-    for (const std::size_t at : order) out.push_back(&*(members.begin() + static_cast<std::ptrdiff_t>(at)));
+    for (const std::size_t at : order)
+      out.push_back(&*(members.begin() + static_cast<std::ptrdiff_t>(at)));
   } else {
     for (const auto& member : members) out.push_back(&member);
   }
@@ -481,8 +481,8 @@ std::string jsString(const Json& value) {
 std::size_t utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (unsigned char c : utf8) {
-    if ((c & 0xC0) == 0x80) continue;   // continuation byte
-    units += (c >= 0xF0) ? 2 : 1;        // four-byte sequences are surrogate pairs
+    if ((c & 0xC0) == 0x80) continue;  // continuation byte
+    units += (c >= 0xF0) ? 2 : 1;      // four-byte sequences are surrogate pairs
   }
   return units;
 }

@@ -22,7 +22,8 @@ struct StructureGraph {
 StructureGraph structureGraph(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
   StructureGraph g;
   g.position.reserve(nodes.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) g.position.emplace(nodes[i].id, static_cast<int>(i));
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    g.position.emplace(nodes[i].id, static_cast<int>(i));
 
   std::vector<std::pair<int, int>> paires;
   paires.reserve(edges.size());
@@ -56,11 +57,11 @@ StructureGraph structureGraph(const std::vector<Node>& nodes, const std::vector<
 // sizes, low points and search parents.
 struct Recherche {
   int racine = -1;
-  std::vector<int> ordre;   // core nodes in preorder
-  std::vector<int> pre;     // preorder number, -1 outside the core
-  std::vector<int> bas;     // lowest preorder reached from the subtree by one non-tree edge
-  std::vector<int> taille;  // nodes in the subtree
-  std::vector<int> parent;  // -1 for the patient
+  std::vector<int> ordre;           // core nodes in preorder
+  std::vector<int> pre;             // preorder number, -1 outside the core
+  std::vector<int> bas;             // lowest preorder reached from the subtree by one non-tree edge
+  std::vector<int> taille;          // nodes in the subtree
+  std::vector<int> parent;          // -1 for the patient
   std::vector<int> personnesAvant;  // persons among ordre[0 .. k)
 
   // Taking `parent[v]` out cuts `v`'s subtree off the patient.
@@ -111,12 +112,14 @@ Recherche rechercher(const std::vector<Node>& nodes, const StructureGraph& g, in
     pile.pop_back();
     r.taille[vi] = static_cast<int>(r.ordre.size()) - r.pre[vi];
     const int u = r.parent[vi];
-    if (u >= 0) r.bas[static_cast<std::size_t>(u)] = std::min(r.bas[static_cast<std::size_t>(u)], r.bas[vi]);
+    if (u >= 0)
+      r.bas[static_cast<std::size_t>(u)] = std::min(r.bas[static_cast<std::size_t>(u)], r.bas[vi]);
   }
 
   r.personnesAvant.assign(r.ordre.size() + 1, 0);
   for (std::size_t k = 0; k < r.ordre.size(); ++k)
-    r.personnesAvant[k + 1] = r.personnesAvant[k] + (nodes[static_cast<std::size_t>(r.ordre[k])].isPerson() ? 1 : 0);
+    r.personnesAvant[k + 1] =
+        r.personnesAvant[k] + (nodes[static_cast<std::size_t>(r.ordre[k])].isPerson() ? 1 : 0);
   return r;
 }
 
@@ -213,7 +216,8 @@ std::vector<CandidatBranche> candidatsBranches(const std::vector<Node>& nodes,
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const int v = static_cast<int>(i);
     if (v == racine || r.pre[i] < 0 || !nodes[i].isPerson()) continue;
-    out.push_back({nodes[i].id, membresCoupes(nodes, g, r, v, coupures.noeuds[i]), coupures.personnes[i]});
+    out.push_back(
+        {nodes[i].id, membresCoupes(nodes, g, r, v, coupures.noeuds[i]), coupures.personnes[i]});
   }
   return out;
 }
@@ -238,7 +242,8 @@ std::vector<Branche> findBranches(const std::vector<Node>& nodes, const std::vec
   for (std::size_t k = 1; k < r.ordre.size(); ++k) {
     const int v = r.ordre[k];
     const int u = r.parent[static_cast<std::size_t>(v)];
-    englobante[static_cast<std::size_t>(v)] = gardee(u) && r.coupe(v) ? u : englobante[static_cast<std::size_t>(u)];
+    englobante[static_cast<std::size_t>(v)] =
+        gardee(u) && r.coupe(v) ? u : englobante[static_cast<std::size_t>(u)];
   }
 
   // Built from the deepest in preorder up: a branch's nested ones all come

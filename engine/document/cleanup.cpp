@@ -86,9 +86,12 @@ Reconciled reconcile(const std::vector<Edge>& edges) {
       const bool rightIsSet = droite != fallback;
       const std::string& retenu = rightIsSet ? droite : gauche;
       if (rightIsSet && gauche != fallback) {
-        out.result.desaccords.push_back(
-            {group.unionId, std::string(champ), gauche, droite, retenu,
-             {group.unionId, edges[left].source, edges[right].source}});
+        out.result.desaccords.push_back({group.unionId,
+                                         std::string(champ),
+                                         gauche,
+                                         droite,
+                                         retenu,
+                                         {group.unionId, edges[left].source, edges[right].source}});
       }
       values.champs.push_back({std::string(champ), retenu});
     }
@@ -145,9 +148,8 @@ bool removeOrphanUnions(GenogramDocument& document) {
   // Most documents have no orphan: they are then left as they are, uncopied.
   const std::unordered_set<std::string> orphans = orphanUnions(document.nodes, document.edges);
   if (orphans.empty()) return false;
-  std::erase_if(document.nodes, [&](const Node& node) {
-    return node.isUnion() && orphans.count(node.id) > 0;
-  });
+  std::erase_if(document.nodes,
+                [&](const Node& node) { return node.isUnion() && orphans.count(node.id) > 0; });
   std::erase_if(document.edges, [&](const Edge& edge) {
     return orphans.count(edge.source) > 0 || orphans.count(edge.target) > 0;
   });
@@ -173,7 +175,8 @@ Json CoupleReconciliation::toJson() const {
     valeursJson[values.unionId] = std::move(fields);
   }
   Json desaccordsJson = Json::array();
-  for (const CoupleDisagreement& desaccord : desaccords) desaccordsJson.push_back(desaccord.toJson());
+  for (const CoupleDisagreement& desaccord : desaccords)
+    desaccordsJson.push_back(desaccord.toJson());
   Json out = Json::object();
   out["valeurs"] = std::move(valeursJson);
   out["desaccords"] = std::move(desaccordsJson);

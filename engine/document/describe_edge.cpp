@@ -30,7 +30,8 @@ EdgeDescription describe(const Edge& edge, const Lookup& lookup, const Partners&
     out.kind = "filiation";
     const Node* source = lookup(edge.source);
     if (source && source->isUnion()) {
-      for (const std::string& partner : partners(source->id)) addNameOf(out.people, partner, lookup);
+      for (const std::string& partner : partners(source->id))
+        addNameOf(out.people, partner, lookup);
     } else if (source && source->isPerson()) {
       out.people.push_back(personName(*source));
     }

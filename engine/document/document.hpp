@@ -207,8 +207,7 @@ std::optional<double> measuredHeight(const Node& node);
 std::string drawId(std::string_view prefix, long long& nextId);
 
 Node makePerson(std::string id, std::string firstName, std::string lastName,
-                std::string gender = {}, std::string birthDate = {},
-                std::string lifeSymbol = {});
+                std::string gender = {}, std::string birthDate = {}, std::string lifeSymbol = {});
 Node makeUnion(std::string id);
 RelationData defaultRelationData(std::string structuralType);
 Edge makeCoupleEdge(std::string id, std::string partnerId, std::string partnerHandle,

@@ -13,10 +13,20 @@ namespace zir {
 namespace {
 
 // In menu order; the last four are the abuse qualities.
-constexpr std::array<std::string_view, 14> kQualities{
-    "proche", "proche-conflictuelle", "fusionnelle", "fusionnelle-conflictuelle",
-    "distante", "distante-conflictuelle", "conflictuelle", "rompue", "rompue-reparee", "normale",
-    "violence-physique", "violence-psychologique", "violence-sexuelle", "negligence"};
+constexpr std::array<std::string_view, 14> kQualities{"proche",
+                                                      "proche-conflictuelle",
+                                                      "fusionnelle",
+                                                      "fusionnelle-conflictuelle",
+                                                      "distante",
+                                                      "distante-conflictuelle",
+                                                      "conflictuelle",
+                                                      "rompue",
+                                                      "rompue-reparee",
+                                                      "normale",
+                                                      "violence-physique",
+                                                      "violence-psychologique",
+                                                      "violence-sexuelle",
+                                                      "negligence"};
 constexpr std::array<std::string_view, 5> kCoupleKinds{"mariage", "union-libre", "fiancailles",
                                                        "separation", "divorce"};
 constexpr std::array<std::string_view, 4> kBondKinds{"normal", "germain", "jumeaux",
@@ -285,7 +295,8 @@ Json HalfSiblingLinks::toJson() const {
 GenogramDocument applyKinshipChange(GenogramDocument document, const KinshipChange& change,
                                     long long nextId) {
   document.nodes.insert(document.nodes.end(), change.newNodes.begin(), change.newNodes.end());
-  std::erase_if(document.edges, [&](const Edge& edge) { return contains(change.removedEdgeIds, edge.id); });
+  std::erase_if(document.edges,
+                [&](const Edge& edge) { return contains(change.removedEdgeIds, edge.id); });
   document.edges.insert(document.edges.end(), change.newEdges.begin(), change.newEdges.end());
   document.nextId = nextId;
   removeOrphanUnions(document);

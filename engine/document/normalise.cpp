@@ -15,7 +15,7 @@ namespace {
 // edge must not carry them. `marqueCouple` is one of them as well: a stale
 // copy would outlive the couple mark it once described.
 constexpr std::array<std::string_view, 7> kDerivedEdgeFields{
-    "consanguineous", "consanguinityDegree", "incest",     "incestDegree",
+    "consanguineous", "consanguinityDegree", "incest",       "incestDegree",
     "siblingStagger", "filiationStagger",    "marqueCouple",
 };
 
@@ -150,8 +150,9 @@ Edge normaliseEdge(const Edge& edge) {
   if (structuralType && !structuralType->is_null()) {
     const Json* direction = member(*data, "direction");
     const Json* consanguinity = member(*data, "consanguinity");
-    const bool derived = std::any_of(kDerivedEdgeFields.begin(), kDerivedEdgeFields.end(),
-                                     [&](std::string_view key) { return member(*data, key) != nullptr; });
+    const bool derived =
+        std::any_of(kDerivedEdgeFields.begin(), kDerivedEdgeFields.end(),
+                    [&](std::string_view key) { return member(*data, key) != nullptr; });
     const bool badDirection = direction && !isOneOf(*direction, kDirections);
     const bool badConsanguinity = consanguinity && !isOneOf(*consanguinity, kConsanguinities);
     if (!derived && !badDirection && !badConsanguinity) return edge;

@@ -7,8 +7,8 @@ const std::vector<std::size_t> kNoEdges;
 const std::vector<Node> kNoNodes;
 
 bool isBondKind(std::string_view structuralType) {
-  return structuralType == "normal" || structuralType == "germain" ||
-         structuralType == "jumeaux" || structuralType == "jumeaux-mono";
+  return structuralType == "normal" || structuralType == "germain" || structuralType == "jumeaux" ||
+         structuralType == "jumeaux-mono";
 }
 
 bool joins(const Edge& edge, const std::string& a, const std::string& b) {
@@ -98,7 +98,8 @@ std::vector<std::string> unionPartners(const std::string& unionId, const Documen
   return out;
 }
 
-std::vector<std::string> partnerUnions(const std::string& personId, const std::vector<Edge>& edges) {
+std::vector<std::string> partnerUnions(const std::string& personId,
+                                       const std::vector<Edge>& edges) {
   std::vector<std::string> out;
   for (const Edge& edge : edges) {
     if (edge.source == personId && isCoupleHalf(edge)) out.push_back(edge.target);
@@ -183,8 +184,7 @@ const Edge* findDirectBond(const std::string& a, const std::string& b,
   return nullptr;
 }
 
-const Edge* findDirectBond(const std::string& a, const std::string& b,
-                           const DocumentIndex& index) {
+const Edge* findDirectBond(const std::string& a, const std::string& b, const DocumentIndex& index) {
   // Both directions, merged back into edge order.
   const std::vector<std::size_t>& fromA = index.edgesFrom(a);
   const std::vector<std::size_t>& fromB = index.edgesFrom(b);

@@ -79,8 +79,7 @@ bool shareUnion(const std::string& a, const std::string& b, const DocumentIndex&
 // two persons in either direction, or null.
 const Edge* findDirectBond(const std::string& a, const std::string& b,
                            const std::vector<Edge>& edges);
-const Edge* findDirectBond(const std::string& a, const std::string& b,
-                           const DocumentIndex& index);
+const Edge* findDirectBond(const std::string& a, const std::string& b, const DocumentIndex& index);
 
 // Everyone reached from the person through the unions they are a partner of
 // and the children lines leaving those unions, repeatedly. One-parent lines

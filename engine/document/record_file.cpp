@@ -14,8 +14,9 @@ namespace {
 
 // ---- Import limits ------------------------------------------------------------
 // Lengths are UTF-16 code units, as the front end holds text.
-constexpr std::size_t kIdMax = 64;           // node ids and types, edge ids, sources, targets
-constexpr std::size_t kShortTextMax = 200;   // names, gender, life symbol, manual age, household, edge label
+constexpr std::size_t kIdMax = 64;  // node ids and types, edge ids, sources, targets
+constexpr std::size_t kShortTextMax =
+    200;  // names, gender, life symbol, manual age, household, edge label
 constexpr std::size_t kDateMax = 40;         // birth and death dates
 constexpr std::size_t kNoteMax = 20000;      // any text value in the file; clinical notes
 constexpr std::size_t kKeyMax = 64;          // any object key; each clinical key
@@ -64,7 +65,7 @@ void forEachUtf16Unit(std::string_view utf8, F&& unit) {
     if (lead < 0x80) {
       codePoint = lead;
     } else {
-      const std::size_t expected = lead >= 0xF0 && lead <= 0xF4 ? 4
+      const std::size_t expected = lead >= 0xF0 && lead <= 0xF4   ? 4
                                    : lead >= 0xE0 && lead <= 0xEF ? 3
                                    : lead >= 0xC2 && lead <= 0xDF ? 2
                                                                   : 0;
@@ -121,19 +122,23 @@ std::optional<RecordFileRefusal> checkNodeFields(const Json& node) {
       }
     }
   }
-  if (textLongerThan(member(*metadata, "household"), kShortTextMax)) return refusal("imports.foyerTropLong");
-  if (textLongerThan(member(*metadata, "clinicalNotes"), kNoteMax)) return refusal("imports.noteTropLongue");
+  if (textLongerThan(member(*metadata, "household"), kShortTextMax))
+    return refusal("imports.foyerTropLong");
+  if (textLongerThan(member(*metadata, "clinicalNotes"), kNoteMax))
+    return refusal("imports.noteTropLongue");
   return std::nullopt;
 }
 
 std::optional<RecordFileRefusal> checkEdgeFields(const Json& edge) {
   if (textLongerThan(member(edge, "id"), kIdMax)) return refusal("imports.idRelationTropLong");
-  if (textLongerThan(member(edge, "source"), kIdMax) || textLongerThan(member(edge, "target"), kIdMax)) {
+  if (textLongerThan(member(edge, "source"), kIdMax) ||
+      textLongerThan(member(edge, "target"), kIdMax)) {
     return refusal("imports.idExtremiteTropLong");
   }
   const Json* data = member(edge, "data");
   if (!data || !data->is_object()) return std::nullopt;
-  if (textLongerThan(member(*data, "eventLabel"), kShortTextMax)) return refusal("imports.libelleTropLong");
+  if (textLongerThan(member(*data, "eventLabel"), kShortTextMax))
+    return refusal("imports.libelleTropLong");
   if (textLongerThan(member(*data, "clinicalNotes"), kNoteMax)) {
     return refusal("imports.noteRelationTropLongue");
   }
@@ -197,7 +202,9 @@ std::string buildRecordFile(std::string_view recordId, const RecordIdentity& rec
   envelope["version"] = kRecordFileVersion;
   envelope["patientId"] = std::string(recordId);
   const std::pair<const char*, const std::optional<std::string>*> identityFields[] = {
-      {"firstName", &record.firstName}, {"lastName", &record.lastName}, {"birthDate", &record.birthDate}};
+      {"firstName", &record.firstName},
+      {"lastName", &record.lastName},
+      {"birthDate", &record.birthDate}};
   for (const auto& [key, fallback] : identityFields) {
     if (patientIdentity) {
       if (const Json* value = member(*patientIdentity, key)) envelope[key] = *value;
@@ -239,7 +246,7 @@ ChecksumStatus checksumStatus(const Json& file) {
   const Json* stored = member(file, "checksum");
   if (!isText(stored)) return ChecksumStatus::absent;
   return recordChecksum(file) == stored->get_ref<const std::string&>() ? ChecksumStatus::ok
-                                                                        : ChecksumStatus::mismatch;
+                                                                       : ChecksumStatus::mismatch;
 }
 
 std::optional<RecordFileRefusal> scanStructure(const Json& file) {
@@ -257,7 +264,8 @@ std::optional<RecordFileRefusal> scanStructure(const Json& file) {
     if (pending.depth > kDepthMax) return refusal("imports.tropProfond");
     const Json& value = *pending.value;
     if (value.is_string()) {
-      if (utf16Length(value.get_ref<const std::string&>()) > kNoteMax) return refusal("imports.texteTropLong");
+      if (utf16Length(value.get_ref<const std::string&>()) > kNoteMax)
+        return refusal("imports.texteTropLong");
     } else if (value.is_array()) {
       if (value.size() > kArrayMax) return refusal("imports.tableauTropGrand");
       for (const Json& item : value) stack.push_back({&item, pending.depth + 1});

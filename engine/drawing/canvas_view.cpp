@@ -10,11 +10,11 @@ namespace zir {
 namespace {
 
 // ---- Constants (canvas units) ---------------------------------------------------
-constexpr double kDemiConsanguin = 2.5;         // each line of a consanguineous couple
-constexpr double kLibelleAuDessus = 8;          // labels of lines other than couples
-constexpr double kLibelleCoupleAuDessus = 10;   // a couple's label above its mark
-constexpr double kLibelleUneLigne = 2;          // one line is centred this far above its anchor
-constexpr double kLibelleBlocSous = 4;          // a block of lines ends this far below it
+constexpr double kDemiConsanguin = 2.5;        // each line of a consanguineous couple
+constexpr double kLibelleAuDessus = 8;         // labels of lines other than couples
+constexpr double kLibelleCoupleAuDessus = 10;  // a couple's label above its mark
+constexpr double kLibelleUneLigne = 2;         // one line is centred this far above its anchor
+constexpr double kLibelleBlocSous = 4;         // a block of lines ends this far below it
 
 const Json* champ(const RelationData& data, const char* key) {
   if (!data.raw.is_object()) return nullptr;
@@ -52,8 +52,8 @@ bool estCouple(const Edge& edge) {
 // (not a couple) the outline at the standard height raised by the sibling
 // stagger; the union centre's height under a children point; otherwise where
 // the canvas put the connection point.
-Point bout(const std::optional<Node>& node, const std::string& handle, Point canevas,
-           bool couple, double stagger, bool source) {
+Point bout(const std::optional<Node>& node, const std::string& handle, Point canevas, bool couple,
+           double stagger, bool source) {
   if (!node) return canevas;
   const double x = node->position.x;
   const double y = node->position.y;
@@ -96,8 +96,7 @@ void couple(const VueRelationCanevas& vue, GeometrieRelation& g,
 
   std::optional<double> xo;
   if (vue.autrePartenaire) xo = vue.autrePartenaire->position.x;
-  const bool offStandard =
-      !partnerKnown || c.y != vue.source->position.y + kHauteurCouple;
+  const bool offStandard = !partnerKnown || c.y != vue.source->position.y + kHauteurCouple;
   const std::optional<double> px =
       partnerKnown ? std::optional<double>(vue.source->position.x) : std::nullopt;
   if (const auto stored = point(edge.data, "marqueCouple")) {
@@ -109,7 +108,8 @@ void couple(const VueRelationCanevas& vue, GeometrieRelation& g,
   if (edge.targetHandle == kHandleUnionRight)
     g.barres = marquesSeparation(g.kind, g.marque.x, g.marque.y);
   if (auto texte = libelleAffiche(libelleUnion(edge.data), edge.targetHandle)) {
-    libelle = LibelleRelation{*texte, decoupageLibelle(*texte, px, xo, offStandard),
+    libelle = LibelleRelation{*texte,
+                              decoupageLibelle(*texte, px, xo, offStandard),
                               {g.marque.x, g.marque.y - kLibelleCoupleAuDessus}};
   }
 }

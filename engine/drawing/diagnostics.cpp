@@ -20,9 +20,9 @@ namespace zir {
 namespace {
 
 // ---- Constants -------------------------------------------------------------------
-constexpr int kSegmentsZigzag = 12;            // the picture's zigzag
-constexpr double kAmplitudeZigzag = 7;         // as line_styles draws it
-constexpr std::size_t kCellulesParAxe = 4096;  // the crossing grid never grows beyond this
+constexpr int kSegmentsZigzag = 12;                 // the picture's zigzag
+constexpr double kAmplitudeZigzag = 7;              // as line_styles draws it
+constexpr std::size_t kCellulesParAxe = 4096;       // the crossing grid never grows beyond this
 constexpr std::size_t kHorizontalesParcourues = 8;  // at one height, scanned rather than searched
 
 enum class Famille { couple, filiation, germain, jumeaux };
@@ -103,7 +103,7 @@ struct ContexteDiagnostic::Tables {
   mutable MemoireDecalages memoireDecalages;
   mutable std::vector<BarreEnfants> barresLues;
   mutable std::vector<double> decalageFiliation;  // by node
-  mutable std::vector<int> ordrePersonnes;  // the persons by row as last measured
+  mutable std::vector<int> ordrePersonnes;        // the persons by row as last measured
 
   int resoudre(const std::string& id) const {
     const auto found = noeudsParId.find(id);
@@ -722,7 +722,7 @@ void croisementsObliques(const Traces& traces, const std::vector<Sorte>& sortes,
         continue;
       const auto fin = parBande.begin() + debut[k + 1];
       for (auto b = std::lower_bound(parBande.begin() + debut[k], fin, a.minX - largeur[k],
-                                     [](const Boite& o, double v) { return o.minX < v; });
+                                     [](const Boite&o, double v) { return o.minX < v; });
            b != fin && b->minX <= a.maxX; ++b) {
         const std::uint32_t q = b->trait;
         // Two slanted segments: tested once, from the first.

@@ -69,30 +69,23 @@ Point ancrePoignee(const Node& node, bool estUnion, Poignee handle) {
   const double y = node.position.y;
   if (estUnion) {
     switch (handle) {
-      case Poignee::unionEnfants:
-        return {x + kBoiteUnion / 2, y + kBoiteUnion / 2};
-      case Poignee::unionGauche:
-        return {x, y + kBoiteUnion / 2};
-      case Poignee::unionDroite:
-        return {x + kBoiteUnion, y + kBoiteUnion / 2};
-      default:
-        return {x + kBoiteUnion / 2, y};
+      case Poignee::unionEnfants: return {x + kBoiteUnion / 2, y + kBoiteUnion / 2};
+      case Poignee::unionGauche: return {x, y + kBoiteUnion / 2};
+      case Poignee::unionDroite: return {x + kBoiteUnion, y + kBoiteUnion / 2};
+      default: return {x + kBoiteUnion / 2, y};
     }
   }
   const Identity& identity = node.data.metadata.identity;
   switch (handle) {
-    case Poignee::haut:
-      return ancrageHaut(x, y, identity.lifeSymbol);
-    case Poignee::bas:
-      return ancrageBas(x, y, identity.lifeSymbol);
+    case Poignee::haut: return ancrageHaut(x, y, identity.lifeSymbol);
+    case Poignee::bas: return ancrageBas(x, y, identity.lifeSymbol);
     case Poignee::gauche:
     case Poignee::droite:
-      return {pointContour(x, identity.gender,
-                           handle == Poignee::gauche ? kHandleLeft : kHandleRight,
-                           kHauteurCouple - 30, identity.lifeSymbol),
-              y + kHauteurCouple};
-    default:
-      return {x + 30, y + kHauteurCouple};
+      return {
+          pointContour(x, identity.gender, handle == Poignee::gauche ? kHandleLeft : kHandleRight,
+                       kHauteurCouple - 30, identity.lifeSymbol),
+          y + kHauteurCouple};
+    default: return {x + 30, y + kHauteurCouple};
   }
 }
 

@@ -118,8 +118,8 @@ std::vector<AnnotationsArete> annotationsAretes(const std::vector<Node>& nodes,
     if (couple) {
       if (const Point* mark = marques.find(edge.target)) notes.marqueCouple = *mark;
     }
-    notes.horsFocus = couple && edge.targetHandle == kHandleUnionLeft &&
-                      withRightHalf.count(edge.target) > 0;
+    notes.horsFocus =
+        couple && edge.targetHandle == kHandleUnionLeft && withRightHalf.count(edge.target) > 0;
     out.push_back(notes);
   }
   return out;
@@ -130,7 +130,8 @@ Json areteVue(const Edge& marked, const AnnotationsArete& notes) {
   Json& data = dataOf(view);
   const auto number = [](double v) { return Json(v); };
   const auto point = [](const Point& p) { return p.toJson(); };
-  setOrErase(data, "siblingStagger", notes.siblingStagger ? &*notes.siblingStagger : nullptr, number);
+  setOrErase(data, "siblingStagger", notes.siblingStagger ? &*notes.siblingStagger : nullptr,
+             number);
   setOrErase(data, "filiationStagger", notes.filiationStagger ? &*notes.filiationStagger : nullptr,
              number);
   setOrErase(data, "marqueCouple", notes.marqueCouple ? &*notes.marqueCouple : nullptr, point);

@@ -192,7 +192,8 @@ void requirePerson(const std::vector<Node>& nodes, const std::string& personId) 
 constexpr std::size_t kNulle = static_cast<std::size_t>(-1);
 
 template <class T>
-std::vector<std::size_t> placesInchangees(const std::vector<T>& before, const std::vector<T>& next) {
+std::vector<std::size_t> placesInchangees(const std::vector<T>& before,
+                                          const std::vector<T>& next) {
   std::unordered_map<std::string_view, std::size_t> at;
   at.reserve(before.size());
   for (std::size_t i = 0; i < before.size(); ++i) at.emplace(before[i].id, i);
@@ -520,8 +521,7 @@ void EditorSession::addPersonEvent(const std::string& personId, double now) {
   changed();
 }
 
-void EditorSession::deletePersonEvent(const std::string& personId, std::size_t index,
-                                      double now) {
+void EditorSession::deletePersonEvent(const std::string& personId, std::size_t index, double now) {
   requirePerson(nodes(), personId);
   if (index >= findPerson(personId, nodes())->data.metadata.timeline.size()) {
     throw EditorError("session.evenementIntrouvable");
@@ -551,8 +551,8 @@ void EditorSession::writeLineField(const std::string& edgeId, std::string_view f
   changed();
 }
 
-void EditorSession::updateLine(const std::string& edgeId, std::string_view field,
-                               const Json& value, double now) {
+void EditorSession::updateLine(const std::string& edgeId, std::string_view field, const Json& value,
+                               double now) {
   if (!isLineField(field)) invalid("line." + std::string(field));
   if (!value.is_string()) invalid("line." + std::string(field));
   writeLineField(edgeId, field, value, lineFieldKey(edgeId, field), now);
@@ -599,8 +599,7 @@ int EditorSession::lineCascade(const std::string& edgeId) const {
 }
 
 int EditorSession::deletePerson(const std::string& personId, double now) {
-  KinshipDeletion deletion =
-      refused([&] { return zir::deletePerson(personId, nodes(), edges()); });
+  KinshipDeletion deletion = refused([&] { return zir::deletePerson(personId, nodes(), edges()); });
   pushHistory(std::nullopt, now);
   replace({std::move(deletion.nodes), std::move(deletion.edges), current_.nextId});
   changed();
@@ -630,8 +629,7 @@ std::vector<std::size_t> EditorSession::householdMembers(const std::string& labe
 
 std::optional<std::string> EditorSession::renameHousehold(const std::string& label,
                                                           const std::string& newLabel,
-                                                          const std::string& keyLabel,
-                                                          double now) {
+                                                          const std::string& keyLabel, double now) {
   const std::vector<std::size_t> members = householdMembers(label);
   if (!members.empty()) {
     pushHistory("household:rename:" + keyLabel, now);
@@ -731,11 +729,8 @@ void EditorSession::applyCanvasChanges(const std::vector<CanvasChange>& changes,
           setCanvasField(node, "height", *change.height);
         }
         break;
-      case Kind::select:
-        setCanvasField(node, "selected", change.selected);
-        break;
-      case Kind::remove:
-        break;
+      case Kind::select: setCanvasField(node, "selected", change.selected); break;
+      case Kind::remove: break;
     }
   }
 

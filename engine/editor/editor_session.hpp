@@ -125,8 +125,7 @@ class EditorSession {
   void setPatient(const std::string& personId, bool value, double now);
 
   // ---- Line fields (union-level fields go on both halves of a couple)
-  void updateLine(const std::string& edgeId, std::string_view field, const Json& value,
-                  double now);
+  void updateLine(const std::string& edgeId, std::string_view field, const Json& value, double now);
   void updateLineEvent(const std::string& edgeId, std::size_t index, std::string_view field,
                        const Json& value, double now);
   void addLineEvent(const std::string& edgeId, double now);

@@ -49,7 +49,7 @@ class History {
   std::size_t redoDepth() const { return future_.size(); }
 
  private:
-  std::deque<Snapshot> past_;    // newest last
+  std::deque<Snapshot> past_;     // newest last
   std::vector<Snapshot> future_;  // newest last
   std::optional<std::string> lastKey_;
   double lastTime_ = 0;

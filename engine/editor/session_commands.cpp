@@ -57,7 +57,8 @@ class Arguments {
     }
     if (found.is_number_float()) {
       const double v = found.get<double>();
-      if (v >= 0 && v < 9007199254740992.0 && std::floor(v) == v) return static_cast<std::size_t>(v);
+      if (v >= 0 && v < 9007199254740992.0 && std::floor(v) == v)
+        return static_cast<std::size_t>(v);
     }
     invalid(key);
   }
@@ -245,12 +246,16 @@ const std::map<std::string, Handler, std::less<>>& handlers() {
          s.reorganise(now);
          return Json::object();
        }},
-      {"linkHalfSiblings",
-       [](EditorSession& s, const Arguments&, double now) {
-         return linksJson(s.linkHalfSiblings(now));
+      {"linkHalfSiblings", [](EditorSession& s, const Arguments&,
+                              double now) { return linksJson(s.linkHalfSiblings(now)); }},
+      {"undo",
+       [](EditorSession& s, const Arguments&, double) {
+         return Json{{"done", s.undo()}};
        }},
-      {"undo", [](EditorSession& s, const Arguments&, double) { return Json{{"done", s.undo()}}; }},
-      {"redo", [](EditorSession& s, const Arguments&, double) { return Json{{"done", s.redo()}}; }},
+      {"redo",
+       [](EditorSession& s, const Arguments&, double) {
+         return Json{{"done", s.redo()}};
+       }},
   };
   return table;
 }
@@ -269,7 +274,8 @@ Json executerCommande(EditorSession& session, const Json& command, double now) {
   if (handler == handlers().end()) {
     throw EditorError("session.commandeInvalide", {{"detail", type->get<std::string>()}});
   }
-  if (!std::isfinite(now)) throw EditorError("session.commandeInvalide", {{"detail", "maintenant"}});
+  if (!std::isfinite(now))
+    throw EditorError("session.commandeInvalide", {{"detail", "maintenant"}});
   return handler->second(session, Arguments(command, type->get<std::string>()), now);
 }
 

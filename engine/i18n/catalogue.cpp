@@ -134,7 +134,8 @@ PluralOperands pluralOperands(double magnitude) {
     out.integer = "0";
     out.fraction = std::string(static_cast<std::size_t>(-integerLength), '0') + digits;
   } else if (static_cast<std::size_t>(integerLength) >= digits.size()) {
-    out.integer = digits + std::string(static_cast<std::size_t>(integerLength) - digits.size(), '0');
+    out.integer =
+        digits + std::string(static_cast<std::size_t>(integerLength) - digits.size(), '0');
   } else {
     out.integer = digits.substr(0, static_cast<std::size_t>(integerLength));
     out.fraction = digits.substr(static_cast<std::size_t>(integerLength));
@@ -232,10 +233,12 @@ const std::vector<std::pair<std::string, std::string>>& catalogueEntries(Langue 
 }
 
 std::string toPseudo(std::string_view texte) {
-  static const char* const lower[26] = {"á", "ƀ", "ç", "đ", "é", "ƒ", "ĝ", "ĥ", "í", "ĵ", "ĸ", "ł", "ɱ",
-                                        "ñ", "ø", "þ", "ǫ", "ŕ", "š", "ŧ", "ú", "ṽ", "ŵ", "ẋ", "ý", "ž"};
-  static const char* const upper[26] = {"Á", "Ɓ", "Ç", "Đ", "É", "Ƒ", "Ĝ", "Ĥ", "Í", "Ĵ", "Ķ", "Ł", "Ṁ",
-                                        "Ñ", "Ø", "Þ", "Ǫ", "Ŕ", "Š", "Ŧ", "Ú", "Ṽ", "Ŵ", "Ẋ", "Ý", "Ž"};
+  static const char* const lower[26] = {"á", "ƀ", "ç", "đ", "é", "ƒ", "ĝ", "ĥ", "í",
+                                        "ĵ", "ĸ", "ł", "ɱ", "ñ", "ø", "þ", "ǫ", "ŕ",
+                                        "š", "ŧ", "ú", "ṽ", "ŵ", "ẋ", "ý", "ž"};
+  static const char* const upper[26] = {"Á", "Ɓ", "Ç", "Đ", "É", "Ƒ", "Ĝ", "Ĥ", "Í",
+                                        "Ĵ", "Ķ", "Ł", "Ṁ", "Ñ", "Ø", "Þ", "Ǫ", "Ŕ",
+                                        "Š", "Ŧ", "Ú", "Ṽ", "Ŵ", "Ẋ", "Ý", "Ž"};
   std::string out = "⟦";
   std::string outsidePlaceholders;
   std::size_t i = 0;

@@ -57,7 +57,8 @@ int compareText(const Json& a, const Json& b, const Json& options) {
   const CompareOptions parsed = readOptions(options);
   {
     const std::lock_guard<std::mutex> lock(collatorMutex);
-    if (installedCollator) return installedCollator->compare(effectiveLocale(), left, right, parsed);
+    if (installedCollator)
+      return installedCollator->compare(effectiveLocale(), left, right, parsed);
   }
   const int order = left.compare(right);
   return order < 0 ? -1 : order > 0 ? 1 : 0;

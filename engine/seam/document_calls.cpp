@@ -1,6 +1,6 @@
+#include "document/document.hpp"
 #include "document/cleanup.hpp"
 #include "document/describe_edge.hpp"
-#include "document/document.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {
@@ -38,7 +38,9 @@ void addDocumentCalls(CallTable& table) {
   table["reconcileCoupleFields"] = [](const Json& a) {
     return reconcileCoupleFields(documentArg(a, 0).edges).toJson();
   };
-  table["applyCoupleFields"] = [](const Json& a) { return edgesJson(applyCoupleFields(documentArg(a, 0).edges)); };
+  table["applyCoupleFields"] = [](const Json& a) {
+    return edgesJson(applyCoupleFields(documentArg(a, 0).edges));
+  };
   table["describeEdge"] = describeEdgeJson;
 }
 

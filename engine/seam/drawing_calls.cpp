@@ -243,9 +243,10 @@ void addDrawingCalls(CallTable& table) {
     Json out = Json::array();
     for (const Json& d : demandes) {
       if (!d.is_array() || !arg(d, 0).is_object()) throw Refus("seam.argument", {{"position", 0}});
-      out.push_back(dessinRelationCanevas({Edge::fromJson(arg(d, 0)), pointArg(d, 1), pointArg(d, 2),
-                                           knownNodeArg(d, 3), knownNodeArg(d, 4), knownNodeArg(d, 5)})
-                        .toJson());
+      out.push_back(
+          dessinRelationCanevas({Edge::fromJson(arg(d, 0)), pointArg(d, 1), pointArg(d, 2),
+                                 knownNodeArg(d, 3), knownNodeArg(d, 4), knownNodeArg(d, 5)})
+              .toJson());
     }
     return out;
   };

@@ -27,7 +27,8 @@ void addGeneratorCalls(CallTable& table) {
   // that the browser measures the editor on the same family as the engine.
   table["genererGenogramme"] = [](const Json& a) {
     const auto personnes = static_cast<int>(integerArg(a, 0, 1, kPersonnesMax));
-    const auto graine = static_cast<std::uint32_t>(integerArg(a, 1, 0, std::numeric_limits<std::uint32_t>::max()));
+    const auto graine =
+        static_cast<std::uint32_t>(integerArg(a, 1, 0, std::numeric_limits<std::uint32_t>::max()));
     return documentToJson(genererGenogramme(personnes, graine));
   };
 }

@@ -26,7 +26,9 @@ void addI18nCalls(CallTable& table) {
   };
   table["traduire"] = [](const Json& a) { return Json(traduire(textArg(a, 0), arg(a, 1))); };
   table["toPseudo"] = [](const Json& a) { return Json(toPseudo(textArg(a, 0))); };
-  table["valuesInAllLanguages"] = [](const Json& a) { return Json(valuesInAllLanguages(textArg(a, 0))); };
+  table["valuesInAllLanguages"] = [](const Json& a) {
+    return Json(valuesInAllLanguages(textArg(a, 0)));
+  };
   table["pluralCategory"] = [](const Json& a) {
     return Json(std::string(pluralCategory(langueArg(a, 0), numberArg(a, 1))));
   };
@@ -35,7 +37,9 @@ void addI18nCalls(CallTable& table) {
     for (const auto& [cle, texte] : catalogueEntries(langueArg(a, 0))) out[cle] = texte;
     return out;
   };
-  table["compareText"] = [](const Json& a) { return Json(compareText(arg(a, 0), arg(a, 1), arg(a, 2))); };
+  table["compareText"] = [](const Json& a) {
+    return Json(compareText(arg(a, 0), arg(a, 1), arg(a, 2)));
+  };
   table["formatNumber"] = [](const Json& a) { return Json(formatNumber(numberArg(a, 0))); };
   table["stringify"] = [](const Json& a) {
     const int indent = arg(a, 1).is_number_integer() ? arg(a, 1).get<int>() : 0;

@@ -55,9 +55,11 @@ void addLayersCalls(CallTable& table) {
   // own index patient.
   table["trouverBranches"] = [](const Json& a) {
     const GenogramDocument document = documentArg(a, 0);
-    const std::string patient = arg(a, 1).is_null() ? indexPatientId(document.nodes) : textArg(a, 1);
-    return treeJson(findBranches(document.nodes, document.edges,
-                                 patient.empty() ? std::nullopt : std::optional<std::string>(patient)));
+    const std::string patient =
+        arg(a, 1).is_null() ? indexPatientId(document.nodes) : textArg(a, 1);
+    return treeJson(
+        findBranches(document.nodes, document.edges,
+                     patient.empty() ? std::nullopt : std::optional<std::string>(patient)));
   };
   // [branch tree, folded attacheIds] -> ids to hide, in tree order.
   table["masquesBranches"] = [](const Json& a) {

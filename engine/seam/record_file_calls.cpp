@@ -25,7 +25,8 @@ RecordIdentity identityArg(const Json& args, std::size_t index) {
   const Json& value = arg(args, index);
   if (value.is_null()) return {};
   if (!value.is_object()) throw Refus("seam.argument", {{"position", index}});
-  return {optionalText(value, "firstName"), optionalText(value, "lastName"), optionalText(value, "birthDate")};
+  return {optionalText(value, "firstName"), optionalText(value, "lastName"),
+          optionalText(value, "birthDate")};
 }
 
 Json identityJson(const RecordIdentity& identity) {
@@ -58,8 +59,10 @@ std::string_view outcomeName(RecordFileReading::Outcome outcome) {
 Json lireFichierDossier(const Json& args) {
   const std::string text = textArg(args, 0);
   const Json& counter = arg(args, 1);
-  if (!counter.is_null() && !counter.is_number_integer()) throw Refus("seam.argument", {{"position", 1}});
-  const RecordFileReading reading = readRecordFile(text, counter.is_null() ? 1 : counter.get<long long>());
+  if (!counter.is_null() && !counter.is_number_integer())
+    throw Refus("seam.argument", {{"position", 1}});
+  const RecordFileReading reading =
+      readRecordFile(text, counter.is_null() ? 1 : counter.get<long long>());
   Json out = Json::object();
   out["etat"] = std::string(outcomeName(reading.outcome));
   out["checksum"] = std::string(checksumStatusName(reading.checksum));
@@ -93,9 +96,15 @@ void addRecordFileCalls(CallTable& table) {
   table["checksumStatus"] = [](const Json& a) {
     return Json(std::string(checksumStatusName(checksumStatus(arg(a, 0)))));
   };
-  table["validateRecordFile"] = [](const Json& a) { return motifJson(validateRecordFile(arg(a, 0))); };
-  table["normalisePerson"] = [](const Json& a) { return normalisePerson(Node::fromJson(objectArg(a, 0))).toJson(); };
-  table["normaliseEdge"] = [](const Json& a) { return normaliseEdge(Edge::fromJson(objectArg(a, 0))).toJson(); };
+  table["validateRecordFile"] = [](const Json& a) {
+    return motifJson(validateRecordFile(arg(a, 0)));
+  };
+  table["normalisePerson"] = [](const Json& a) {
+    return normalisePerson(Node::fromJson(objectArg(a, 0))).toJson();
+  };
+  table["normaliseEdge"] = [](const Json& a) {
+    return normaliseEdge(Edge::fromJson(objectArg(a, 0))).toJson();
+  };
   table["lireFichierDossier"] = lireFichierDossier;
 }
 

@@ -5,8 +5,8 @@
 //   {"ok": value}  or  {"erreur": {"cle": key, "parametres": {...}}}
 
 #include <exception>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/ecma_json.hpp"
@@ -35,7 +35,8 @@ std::string answer(F&& body) {
   } catch (const Refus& refus) {
     return stringify(Json{{"erreur", {{"cle", refus.cle}, {"parametres", refus.parametres}}}});
   } catch (const std::exception& e) {
-    return stringify(Json{{"erreur", {{"cle", "seam.interne"}, {"parametres", {{"message", e.what()}}}}}});
+    return stringify(
+        Json{{"erreur", {{"cle", "seam.interne"}, {"parametres", {{"message", e.what()}}}}}});
   } catch (...) {
     return stringify(Json{{"erreur", {{"cle", "seam.interne"}, {"parametres", Json::object()}}}});
   }

@@ -96,7 +96,8 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
   textTable["sessionVueDepuis"] = [](const Json& a) {
     EditorSession& session = sessionArg(a, 0);
     const Json& since = arg(a, 2);
-    if (!since.is_number_unsigned() && !(since.is_number_integer() && since.get<long long>() >= 0)) {
+    if (!since.is_number_unsigned() &&
+        !(since.is_number_integer() && since.get<long long>() >= 0)) {
       throw Refus("seam.argument", {{"position", 2}});
     }
     return session.viewChanges(OptionsVue::fromJson(arg(a, 1)), since.get<std::uint64_t>());
@@ -133,7 +134,9 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
     Json out = Json::array();
     for (const Json& kind : kinds) {
       if (!kind.is_string()) throw Refus("seam.argument", {{"position", 2}});
-      out.push_back(checkAddRelative(kind.get<std::string>(), person, session.nodes(), session.edges()).toJson());
+      out.push_back(
+          checkAddRelative(kind.get<std::string>(), person, session.nodes(), session.edges())
+              .toJson());
     }
     return out;
   };
@@ -144,8 +147,10 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
     const std::string person = textArg(a, 1);
     const std::string patient = indexPatientId(session.nodes());
     if (patient.empty()) return Json(0);
-    for (const CandidatBranche& candidat : candidatsBranches(session.nodes(), session.edges(), patient)) {
-      if (candidat.attacheId == person) return Json(candidat.nbPersonnes >= kBrancheTailleMinimale ? candidat.nbPersonnes : 0);
+    for (const CandidatBranche& candidat :
+         candidatsBranches(session.nodes(), session.edges(), patient)) {
+      if (candidat.attacheId == person)
+        return Json(candidat.nbPersonnes >= kBrancheTailleMinimale ? candidat.nbPersonnes : 0);
     }
     return Json(0);
   };
@@ -155,7 +160,8 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
     const std::string patient = indexPatientId(session.nodes());
     Json out = Json::array();
     if (patient.empty()) return out;
-    for (const Branche& branche : findBranches(session.nodes(), session.edges(), patient)) out.push_back(branche.toJson());
+    for (const Branche& branche : findBranches(session.nodes(), session.edges(), patient))
+      out.push_back(branche.toJson());
     return out;
   };
   // [handle] -> {"newEdges", "retirees", "conservees"}: what linkHalfSiblings would do

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "i18n/catalogue.hpp"
 #include "base/json_reader.hpp"
+#include "i18n/catalogue.hpp"
 #include "i18n/collation.hpp"
 #include "seam/seam.hpp"
 #include "wasm/intl_collator.hpp"

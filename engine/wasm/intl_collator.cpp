@@ -11,16 +11,17 @@
 // one per comparison would dominate the cost of sorting a list.
 EM_JS(int, zir_intl_compare,
       (const char* locale, const char* sensitivity, int numeric, const char* a, const char* b), {
-  const cache = Module.zirCollators || (Module.zirCollators = new Map());
-  const key = UTF8ToString(locale) + '|' + UTF8ToString(sensitivity) + '|' + numeric;
-  let collator = cache.get(key);
-  if (!collator) {
-    collator = new Intl.Collator(UTF8ToString(locale),
-                                 { sensitivity: UTF8ToString(sensitivity), numeric: numeric !== 0 });
-    cache.set(key, collator);
-  }
-  return collator.compare(UTF8ToString(a), UTF8ToString(b));
-});
+        const cache = Module.zirCollators || (Module.zirCollators = new Map());
+        const key = UTF8ToString(locale) + '|' + UTF8ToString(sensitivity) + '|' + numeric;
+        let collator = cache.get(key);
+        if (!collator) {
+          collator = new Intl.Collator(
+              UTF8ToString(locale),
+              {sensitivity : UTF8ToString(sensitivity), numeric : numeric != = 0});
+          cache.set(key, collator);
+        }
+        return collator.compare(UTF8ToString(a), UTF8ToString(b));
+      });
 
 namespace zir {
 namespace {
@@ -33,8 +34,8 @@ class IntlCollator final : public TextCollator {
     const std::string sensitivity(options.sensitivity);
     const std::string left(a);
     const std::string right(b);
-    return zir_intl_compare(loc.c_str(), sensitivity.c_str(), options.numeric ? 1 : 0,
-                            left.c_str(), right.c_str());
+    return zir_intl_compare(loc.c_str(), sensitivity.c_str(), options.numeric ? 1 : 0, left.c_str(),
+                            right.c_str());
   }
 };
 

@@ -9,7 +9,8 @@ AppContext buildAppContext(const std::function<bool(const std::string&)>& isEmbe
   checkConfig(context.config);
   const std::string start = context.config.resourcePrefix + "/" + context.config.startPage;
   if (!isEmbedded(start)) {
-    throw std::runtime_error("the front end is not embedded in this executable (" + start + " is missing)");
+    throw std::runtime_error("the front end is not embedded in this executable (" + start +
+                             " is missing)");
   }
   return context;
 }

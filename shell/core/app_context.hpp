@@ -23,6 +23,7 @@ inline constexpr std::size_t kContextStackBytes = std::size_t{8} << 20;
 
 // Runs `work` on a new thread with a stack of `stackBytes` and waits for it.
 // Gives the failure's text when the thread cannot start or `work` throws.
-std::optional<std::string> runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& work);
+std::optional<std::string> runOnThreadWithStack(std::size_t stackBytes,
+                                                const std::function<void()>& work);
 
 }  // namespace zir::shell

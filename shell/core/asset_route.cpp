@@ -10,7 +10,8 @@ namespace {
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i]))) {
       return false;
     }
   }
@@ -102,7 +103,8 @@ std::string mimeTypeFor(std::string_view path) {
   if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
     const std::string_view extension = path.substr(dot);
     for (const Entry& entry : kTypes) {
-      if (startsWithNoCase(extension, entry.extension) && extension.size() == entry.extension.size()) {
+      if (startsWithNoCase(extension, entry.extension) &&
+          extension.size() == entry.extension.size()) {
         return std::string(entry.type);
       }
     }

@@ -15,8 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kUpdaterCommands[] = {
-    "maj_verifier", "maj_telecharger", "maj_installer", "maj_telecharger_installer"};
+constexpr std::string_view kUpdaterCommands[] = {"maj_verifier", "maj_telecharger", "maj_installer",
+                                                 "maj_telecharger_installer"};
 
 BridgeReply success(const json& value) {
   try {
@@ -32,8 +32,8 @@ BridgeReply failure(std::string message) { return {false, std::move(message)}; }
 std::optional<std::string> checkArgument(const json& args, const ArgSpec& expected) {
   const auto found = args.find(expected.name);
   if (expected.kind == ArgKind::Count) {
-    if (found == args.end() ||
-        !(found->is_number_unsigned() || (found->is_number_integer() && found->get<std::int64_t>() >= 0))) {
+    if (found == args.end() || !(found->is_number_unsigned() ||
+                                 (found->is_number_integer() && found->get<std::int64_t>() >= 0))) {
       return "missing or not a non-negative integer";
     }
     return std::nullopt;
@@ -47,8 +47,10 @@ std::optional<std::string> checkArgument(const json& args, const ArgSpec& expect
   }
   // The operating system would read a path only up to its first NUL.
   if (text.find('\0') != std::string::npos) return "must not contain a NUL character";
-  if (expected.kind == ArgKind::AbsolutePath && !isAbsolutePath(text)) return "must be an absolute path";
-  if (expected.kind == ArgKind::FileName && !isPlainFileName(text)) return "must be a single file name";
+  if (expected.kind == ArgKind::AbsolutePath && !isAbsolutePath(text))
+    return "must be an absolute path";
+  if (expected.kind == ArgKind::FileName && !isPlainFileName(text))
+    return "must be a single file name";
   return std::nullopt;
 }
 
@@ -67,7 +69,8 @@ const std::vector<CommandSpec>& allowedCommands() {
     std::vector<CommandSpec> commands{
         {"chemin_existe", {{"chemin", ArgKind::AbsolutePath}}},
         {"ecrire_fichier_texte", {{"chemin", ArgKind::AbsolutePath}, {"contenu", ArgKind::Text}}},
-        {"ecrire_fichier_octets", {{"chemin", ArgKind::AbsolutePath}, {"contenu", ArgKind::Base64}}},
+        {"ecrire_fichier_octets",
+         {{"chemin", ArgKind::AbsolutePath}, {"contenu", ArgKind::Base64}}},
         {"joindre_chemin", {{"dossier", ArgKind::AbsolutePath}, {"nom", ArgKind::FileName}}},
         {"dialogue_dossier", {}},
         {"dialogue_enregistrer", {{"nomParDefaut", ArgKind::FileName}, {"filtre", ArgKind::Text}}},
@@ -96,15 +99,17 @@ void Bridge::handle(std::string_view request, const ReplyFn& reply) {
   }
 
   const auto& commands = allowedCommands();
-  const auto command = std::find_if(commands.begin(), commands.end(),
-                                 [&](const CommandSpec& candidate) { return candidate.name == name; });
+  const auto command =
+      std::find_if(commands.begin(), commands.end(),
+                   [&](const CommandSpec& candidate) { return candidate.name == name; });
   if (command == commands.end()) {
     reply(failure("native command `" + name + "` is not allowed"));
     return;
   }
   for (const ArgSpec& arg : command->args) {
     if (auto problem = checkArgument(args, arg)) {
-      reply(failure("invalid argument `" + std::string(arg.name) + "` of `" + name + "`: " + *problem));
+      reply(failure("invalid argument `" + std::string(arg.name) + "` of `" + name +
+                    "`: " + *problem));
       return;
     }
   }
@@ -126,7 +131,8 @@ void Bridge::handle(std::string_view request, const ReplyFn& reply) {
   } else if (name == "dialogue_dossier") {
     services_.chooseFolder(answerPath);
   } else if (name == "dialogue_enregistrer") {
-    services_.chooseSaveFile({text("nomParDefaut"), text("filtre"), extensionsOf(text("nomParDefaut"))}, answerPath);
+    services_.chooseSaveFile(
+        {text("nomParDefaut"), text("filtre"), extensionsOf(text("nomParDefaut"))}, answerPath);
   } else if (name == "dialogue_message") {
     services_.showMessage(text("texte"), [reply] { reply(success(nullptr)); });
   } else if (name == "dialogue_confirmation") {

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -39,8 +39,10 @@ std::string randomSuffix() {
   unsigned char bytes[6];
   if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
     // Uniqueness only matters against our own concurrent writes; O_EXCL catches the rest.
-    const auto seed = static_cast<unsigned long>(getpid()) ^ reinterpret_cast<std::uintptr_t>(&bytes);
-    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+    const auto seed =
+        static_cast<unsigned long>(getpid()) ^ reinterpret_cast<std::uintptr_t>(&bytes);
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+      bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
   }
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string out;
@@ -112,7 +114,8 @@ std::optional<std::string> writeTextFile(const std::string& path, std::string_vi
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = (target.folder == "/" ? "" : target.folder) + "/." + stem + "." + randomSuffix() + ".tmp";
+    temporary =
+        (target.folder == "/" ? "" : target.folder) + "/." + stem + "." + randomSuffix() + ".tmp";
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return systemText(errno);
   }
@@ -128,7 +131,8 @@ std::optional<std::string> writeTextFile(const std::string& path, std::string_vi
     // The new file takes the old one's permissions and, where allowed, owner.
     if (::fchmod(file.get(), mode) != 0) return abandon(errno);
     if (target.existing->st_uid != ::geteuid() || target.existing->st_gid != ::getegid()) {
-      [[maybe_unused]] int ignored = ::fchown(file.get(), target.existing->st_uid, target.existing->st_gid);
+      [[maybe_unused]] int ignored =
+          ::fchown(file.get(), target.existing->st_uid, target.existing->st_gid);
     }
   }
   if (auto failure = writeAll(file.get(), content)) {

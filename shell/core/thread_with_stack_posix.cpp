@@ -29,7 +29,8 @@ void* runJob(void* arg) {
 
 }  // namespace
 
-std::optional<std::string> runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& work) {
+std::optional<std::string> runOnThreadWithStack(std::size_t stackBytes,
+                                                const std::function<void()>& work) {
   Job job{&work, std::nullopt};
   pthread_attr_t attr;
   if (int rc = pthread_attr_init(&attr); rc != 0) return std::generic_category().message(rc);

@@ -77,30 +77,46 @@ TEST_F(BridgeTest, RefusesWhatIsNotAnAllowedCallWithWellFormedArguments) {
       {R"({"arguments":{}})", "malformed bridge request"},
       {R"({"commande":7})", "malformed bridge request"},
       {call("chemin_existe", "/tmp").dump(), "\"arguments\" of `chemin_existe` is not an object"},
-      {call("supprimer_fichier", {{"chemin", target}}).dump(), "native command `supprimer_fichier` is not allowed"},
+      {call("supprimer_fichier", {{"chemin", target}}).dump(),
+       "native command `supprimer_fichier` is not allowed"},
       {call("__proto__", json::object()).dump(), "is not allowed"},
-      {call("chemin_existe", json::object()).dump(), "argument `chemin` of `chemin_existe`: missing or not a text"},
+      {call("chemin_existe", json::object()).dump(),
+       "argument `chemin` of `chemin_existe`: missing or not a text"},
       {call("chemin_existe", {{"chemin", 42}}).dump(), "missing or not a text"},
       {call("chemin_existe", {{"chemin", "dossier/out.json"}}).dump(), "must be an absolute path"},
       {call("ecrire_fichier_texte", {{"chemin", target}}).dump(), "argument `contenu`"},
-      {call("ecrire_fichier_texte", {{"chemin", target}, {"contenu", nullptr}}).dump(), "argument `contenu`"},
-      {call("ecrire_fichier_texte", {{"chemin", target}, {"contenu", json::array({"a"})}}).dump(), "argument `contenu`"},
-      {call("ecrire_fichier_texte", {{"chemin", "out.json"}, {"contenu", "x"}}).dump(), "must be an absolute path"},
-      {call("ecrire_fichier_texte", {{"chemin", target + std::string(1, '\0') + ".txt"}, {"contenu", "x"}}).dump(),
+      {call("ecrire_fichier_texte", {{"chemin", target}, {"contenu", nullptr}}).dump(),
+       "argument `contenu`"},
+      {call("ecrire_fichier_texte", {{"chemin", target}, {"contenu", json::array({"a"})}}).dump(),
+       "argument `contenu`"},
+      {call("ecrire_fichier_texte", {{"chemin", "out.json"}, {"contenu", "x"}}).dump(),
+       "must be an absolute path"},
+      {call("ecrire_fichier_texte",
+            {{"chemin", target + std::string(1, '\0') + ".txt"}, {"contenu", "x"}})
+           .dump(),
        "must not contain a NUL character"},
       {call("joindre_chemin", {{"dossier", tmp.path().string()}, {"nom", "../out.json"}}).dump(),
        "must be a single file name"},
-      {call("joindre_chemin", {{"dossier", tmp.path().string()}, {"nom", ".."}}).dump(), "must be a single file name"},
-      {call("joindre_chemin", {{"dossier", "relatif"}, {"nom", "out.json"}}).dump(), "must be an absolute path"},
+      {call("joindre_chemin", {{"dossier", tmp.path().string()}, {"nom", ".."}}).dump(),
+       "must be a single file name"},
+      {call("joindre_chemin", {{"dossier", "relatif"}, {"nom", "out.json"}}).dump(),
+       "must be an absolute path"},
       {call("dialogue_enregistrer", {{"nomParDefaut", "a.json"}}).dump(), "argument `filtre`"},
       // Bytes that did not survive the way through the page are not written.
-      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YWJ"}}).dump(), "must be base64 text"},
-      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YW=j"}}).dump(), "must be base64 text"},
-      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YQ==YWJj"}}).dump(), "must be base64 text"},
-      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YWJj\nYWJj"}}).dump(), "must be base64 text"},
-      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YR=="}}).dump(), "must be base64 text"},
-      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YW-j"}}).dump(), "must be base64 text"},
-      {call("ecrire_fichier_octets", {{"chemin", "out.png"}, {"contenu", "YWJj"}}).dump(), "must be an absolute path"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YWJ"}}).dump(),
+       "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YW=j"}}).dump(),
+       "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YQ==YWJj"}}).dump(),
+       "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YWJj\nYWJj"}}).dump(),
+       "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YR=="}}).dump(),
+       "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", target}, {"contenu", "YW-j"}}).dump(),
+       "must be base64 text"},
+      {call("ecrire_fichier_octets", {{"chemin", "out.png"}, {"contenu", "YWJj"}}).dump(),
+       "must be an absolute path"},
       {call("dialogue_confirmation", {{"texte", true}}).dump(), "argument `texte`"},
       {call("liberer_ressource", {{"rid", -1}}).dump(), "not a non-negative integer"},
       {call("liberer_ressource", {{"rid", "1"}}).dump(), "not a non-negative integer"},
@@ -111,7 +127,8 @@ TEST_F(BridgeTest, RefusesWhatIsNotAnAllowedCallWithWellFormedArguments) {
     const auto& answer = send(c.request);
     ASSERT_EQ(answer.size(), 1u) << c.request;
     EXPECT_FALSE(answer[0].ok) << c.request;
-    EXPECT_NE(answer[0].text.find(c.error), std::string::npos) << c.request << " gave " << answer[0].text;
+    EXPECT_NE(answer[0].text.find(c.error), std::string::npos)
+        << c.request << " gave " << answer[0].text;
   }
   EXPECT_TRUE(services.calls.empty());
   EXPECT_FALSE(std::filesystem::exists(target));
@@ -152,7 +169,8 @@ TEST_F(BridgeTest, AnswersTheFileCommands) {
       {"", ""},
   };
   for (const auto& file : files) {
-    const auto& answer = send(call("ecrire_fichier_octets", {{"chemin", tmp / "image.png"}, {"contenu", file.base64}}));
+    const auto& answer = send(
+        call("ecrire_fichier_octets", {{"chemin", tmp / "image.png"}, {"contenu", file.base64}}));
     ASSERT_EQ(answer.size(), 1u) << file.base64;
     EXPECT_TRUE(answer[0].ok) << file.base64 << ": " << answer[0].text;
     EXPECT_EQ(readFile(tmp / "image.png"), file.bytes) << file.base64;
@@ -162,7 +180,8 @@ TEST_F(BridgeTest, AnswersTheFileCommands) {
 }
 
 TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {
-  send(call("dialogue_enregistrer", {{"nomParDefaut", "genogramme-2026-03-01.json"}, {"filtre", "Ziridarivo (sauvegarde)"}}));
+  send(call("dialogue_enregistrer", {{"nomParDefaut", "genogramme-2026-03-01.json"},
+                                     {"filtre", "Ziridarivo (sauvegarde)"}}));
   EXPECT_TRUE(replies.empty());
   EXPECT_EQ(services.saveRequest.defaultName, "genogramme-2026-03-01.json");
   EXPECT_EQ(services.saveRequest.filterName, "Ziridarivo (sauvegarde)");
@@ -170,7 +189,6 @@ TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {
   services.pathAnswer(std::nullopt);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].text, "null");  // cancelled: an answer, not a failure
-
 
   auto& folder = send(call("dialogue_dossier", json::object()));
   services.pathAnswer("/home/ana/Sauvegardes");
@@ -195,10 +213,10 @@ TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {
   services.closeMessage();
   EXPECT_EQ(message.size(), 1u);
 
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"enregistrer", "dossier", "dossier",
-                                                       "confirmation:Supprimer ce dossier ?",
-                                                       "confirmation:Supprimer ce dossier ?",
-                                                       "message:Sauvegarde terminée."}));
+  EXPECT_EQ(services.calls,
+            (std::vector<std::string>{
+                "enregistrer", "dossier", "dossier", "confirmation:Supprimer ce dossier ?",
+                "confirmation:Supprimer ce dossier ?", "message:Sauvegarde terminée."}));
 
   // The filter lists the type of the file proposed; a name without one lists every file.
   const struct {
@@ -211,7 +229,8 @@ TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {
       {".profil", {}},
   };
   for (const auto& proposal : proposals) {
-    send(call("dialogue_enregistrer", {{"nomParDefaut", proposal.name}, {"filtre", "Journal d'erreurs"}}));
+    send(call("dialogue_enregistrer",
+              {{"nomParDefaut", proposal.name}, {"filtre", "Journal d'erreurs"}}));
     EXPECT_EQ(services.saveRequest.extensions, proposal.extensions) << proposal.name;
     services.pathAnswer(std::nullopt);
   }

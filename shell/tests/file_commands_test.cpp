@@ -76,8 +76,8 @@ TEST(WriteTextFile, MakesTheTextTheWholeContent) {
     EXPECT_EQ(readFile(tmp / c.name), c.content) << c.name;
   }
   // Only the targets: no temporary file is left next to them.
-  EXPECT_EQ(folderEntries(tmp),
-            (std::vector<std::string>{"emptied.json", "longer-before.json", "new.json", "unicode.json"}));
+  EXPECT_EQ(folderEntries(tmp), (std::vector<std::string>{"emptied.json", "longer-before.json",
+                                                          "new.json", "unicode.json"}));
 }
 
 TEST(WriteTextFile, CreatesPrivateFilesAndKeepsTheReplacedFilesPermissionsAndLinks) {
@@ -147,7 +147,8 @@ TEST(WriteTextFile, LeavesTheOldFileWholeInAFolderItCannotWrite) {
   TempFolder tmp;
   writeFile(tmp / "backup.json", "old");
   std::filesystem::permissions(tmp.path(), std::filesystem::perms(0555));
-  const std::string answer = asUnprivileged([&] { return writeTextFile(tmp / "backup.json", "new").value_or("ok"); });
+  const std::string answer =
+      asUnprivileged([&] { return writeTextFile(tmp / "backup.json", "new").value_or("ok"); });
   EXPECT_EQ(answer, systemText(EACCES));
   EXPECT_EQ(readFile(tmp / "backup.json"), "old");
 }
@@ -157,15 +158,17 @@ TEST(WriteTextFile, RefusesAFileTheUserMayNotWriteEvenInAWritableFolder) {
   writeFile(tmp / "lecture-seule.json", "old");
   std::filesystem::permissions(tmp / "lecture-seule.json", std::filesystem::perms(0444));
   std::filesystem::permissions(tmp.path(), std::filesystem::perms(0777));
-  const std::string answer =
-      asUnprivileged([&] { return writeTextFile(tmp / "lecture-seule.json", "new").value_or("ok"); });
+  const std::string answer = asUnprivileged(
+      [&] { return writeTextFile(tmp / "lecture-seule.json", "new").value_or("ok"); });
   EXPECT_EQ(answer, systemText(EACCES));
   EXPECT_EQ(readFile(tmp / "lecture-seule.json"), "old");
 }
 
 TEST(JoinPath, AddsOneSeparator) {
-  EXPECT_EQ(joinPath("/home/ana/Sauvegardes", "dossier.json"), "/home/ana/Sauvegardes/dossier.json");
-  EXPECT_EQ(joinPath("/home/ana/Sauvegardes/", "dossier.json"), "/home/ana/Sauvegardes/dossier.json");
+  EXPECT_EQ(joinPath("/home/ana/Sauvegardes", "dossier.json"),
+            "/home/ana/Sauvegardes/dossier.json");
+  EXPECT_EQ(joinPath("/home/ana/Sauvegardes/", "dossier.json"),
+            "/home/ana/Sauvegardes/dossier.json");
   EXPECT_EQ(joinPath("/", "dossier.json"), "/dossier.json");
 }
 

@@ -63,7 +63,8 @@ TEST(ContextThread, RunsOnAnEightMebibyteStackAndReportsFailures) {
   EXPECT_EQ(ok, std::nullopt);
   EXPECT_GE(stack, std::size_t{8} << 20);
 
-  EXPECT_EQ(runOnThreadWithStack(kContextStackBytes, [] { throw std::runtime_error("catalogue illisible"); }),
+  EXPECT_EQ(runOnThreadWithStack(kContextStackBytes,
+                                 [] { throw std::runtime_error("catalogue illisible"); }),
             "catalogue illisible");
 }
 

@@ -15,7 +15,15 @@ export type NodeToolbarAnchorProps = HTMLAttributes<HTMLDivElement> & {
 };
 
 /** Content kept beside one node, above the canvas, while `visible` is set. */
-export function NodeToolbarAnchor({ nodeId, side, offset, visible, align, children, ...attributes }: NodeToolbarAnchorProps) {
+export function NodeToolbarAnchor({
+  nodeId,
+  side,
+  offset,
+  visible,
+  align,
+  children,
+  ...attributes
+}: NodeToolbarAnchorProps) {
   return (
     <NodeToolbar
       {...attributes}

@@ -39,22 +39,42 @@ describe('paths', () => {
     [
       'bottom to top, middle run halfway',
       { source: { x: 0, y: 0 }, target: { x: 100, y: 200 }, sourceSide: 'bottom', targetSide: 'top' },
-      [[0, 0], [0, 100], [100, 100], [100, 200]],
+      [
+        [0, 0],
+        [0, 100],
+        [100, 100],
+        [100, 200],
+      ],
     ],
     [
       'bottom to top, middle run at the given height',
       { source: { x: 0, y: 0 }, target: { x: 100, y: 200 }, sourceSide: 'bottom', targetSide: 'top', middleY: 60 },
-      [[0, 0], [0, 60], [100, 60], [100, 200]],
+      [
+        [0, 0],
+        [0, 60],
+        [100, 60],
+        [100, 200],
+      ],
     ],
     [
       'child above its parents: leaves 20 below, comes in 20 above',
       { source: { x: 0, y: 100 }, target: { x: 100, y: 0 }, sourceSide: 'bottom', targetSide: 'top' },
-      [[0, 100], [0, 120], [50, 120], [50, -20], [100, -20], [100, 0]],
+      [
+        [0, 100],
+        [0, 120],
+        [50, 120],
+        [50, -20],
+        [100, -20],
+        [100, 0],
+      ],
     ],
   ] as const)('routes %s with square corners', (_, input, corners) => {
     const { path } = orthogonalPath(input);
     // No rounding: every bend reduces to its corner point.
-    const points = [...path.matchAll(/(-?\d+(?:\.\d+)?)[ ,](-?\d+(?:\.\d+)?)/g)].map((m) => [Number(m[1]), Number(m[2])]);
+    const points = [...path.matchAll(/(-?\d+(?:\.\d+)?)[ ,](-?\d+(?:\.\d+)?)/g)].map((m) => [
+      Number(m[1]),
+      Number(m[2]),
+    ]);
     const distinct = points.filter((p, i) => i === 0 || p[0] !== points[i - 1][0] || p[1] !== points[i - 1][1]);
     expect(distinct).toEqual(corners);
   });

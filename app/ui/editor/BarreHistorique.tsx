@@ -19,7 +19,13 @@ function Fleche({ sens }: { sens: 'arriere' | 'avant' }) {
       style={sens === 'avant' ? { transform: 'scaleX(-1)' } : undefined}
     >
       <path d="M9 14 4 9l5-5" fill="none" strokeWidth={2} strokeLinecap="round" strokeLinejoin="round" />
-      <path d="M4 9h10.5a5.5 5.5 0 0 1 0 11H11" fill="none" strokeWidth={2} strokeLinecap="round" strokeLinejoin="round" />
+      <path
+        d="M4 9h10.5a5.5 5.5 0 0 1 0 11H11"
+        fill="none"
+        strokeWidth={2}
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
     </svg>
   );
 }

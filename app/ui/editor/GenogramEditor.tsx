@@ -260,7 +260,9 @@ function ControlesSelection({ editeur, controleur }: { editeur: Editeur; control
           {...operations.ficheMembre}
         />
       )}
-      {lien !== null && <RelationSheet key={lien.id} edge={lien} nodes={nodes} edges={edges} {...operations.ficheLien} />}
+      {lien !== null && (
+        <RelationSheet key={lien.id} edge={lien} nodes={nodes} edges={edges} {...operations.ficheLien} />
+      )}
     </>
   );
 }
@@ -363,7 +365,11 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
         <BoutonCalques controleur={controleur} etat={etat} />
       </header>
       <div className="editeur-corps">
-        <section className="editeur-canevas" aria-label={traduire('app.canevasAria', { nom: titre })} data-visite="canevas">
+        <section
+          className="editeur-canevas"
+          aria-label={traduire('app.canevasAria', { nom: titre })}
+          data-visite="canevas"
+        >
           <ContexteLignes.Provider value={lignes}>
             <GenogramCanvas
               nodes={nodes}

@@ -79,7 +79,11 @@ export class AdaptationCanevas {
     const adapte: CanvasNode = { ...reste, selected: noeud.type === 'genogram' && selected };
     if (measured) adapte.measured = measured;
     if (noeud.type === 'genogram' && noeud.data.editing) {
-      adapte.data = { ...noeud.data, onCommitName: this.rappels.validerPrenom, onCancelName: this.rappels.annulerPrenom };
+      adapte.data = {
+        ...noeud.data,
+        onCommitName: this.rappels.validerPrenom,
+        onCancelName: this.rappels.annulerPrenom,
+      };
     }
     return adapte;
   }

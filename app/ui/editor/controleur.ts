@@ -83,7 +83,12 @@ export class ControleurEditeur {
   private tailleCourante: { cle: string; taille: number } | null = null;
   // The halo and the member sheet ask for the same person's guards.
   private readonly gardesCourantes = new Map<string, Map<TypeParent, ReponseGardeParent>>();
-  private affichee: { vue: VueEditeur; replies: ReadonlySet<string>; arbre: readonly Branche[]; resultat: VueEditeur & { masques: ReadonlySet<string> } } | null = null;
+  private affichee: {
+    vue: VueEditeur;
+    replies: ReadonlySet<string>;
+    arbre: readonly Branche[];
+    resultat: VueEditeur & { masques: ReadonlySet<string> };
+  } | null = null;
   private centrer: ((x: number, y: number, zoom: number, dureeMs: number) => void) | null = null;
   private montrer: ((personId: string) => void) | null = null;
   // The label the household had when it was selected: the undo key of a rename being typed.
@@ -300,7 +305,10 @@ export class ControleurEditeur {
   }
 
   private refuser(erreur: unknown): void {
-    this.services.journaliser(erreur instanceof EngineError ? 'Modification refusée :' : 'Modification impossible :', erreur);
+    this.services.journaliser(
+      erreur instanceof EngineError ? 'Modification refusée :' : 'Modification impossible :',
+      erreur,
+    );
     void this.services.informer(texteErreur(erreur));
   }
 
@@ -474,9 +482,7 @@ export class ControleurEditeur {
     if (lien === null || !this.vue().edges.some((e) => e.id === lien)) return;
     const n = this.session.cascadeLien(lien);
     const question =
-      n > 0
-        ? traduire('canevas.supprimerLien.confirmeAvecCascade', { n })
-        : traduire('canevas.supprimerLien.confirme');
+      n > 0 ? traduire('canevas.supprimerLien.confirmeAvecCascade', { n }) : traduire('canevas.supprimerLien.confirme');
     if (!(await this.services.confirmer(question))) return;
     if (this.executer({ type: 'deleteLine', edgeId: lien }) && this.etat.lien === lien) {
       this.modifier({ lien: null });

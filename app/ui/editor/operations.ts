@@ -170,4 +170,3 @@ export function useEditeur(): Editeur {
   if (!editeur) throw new Error('useEditeur: outside GenogramEditor');
   return editeur;
 }
-

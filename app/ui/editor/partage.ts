@@ -48,7 +48,10 @@ export function partager<T>(precedent: unknown, suivant: T): T {
  * insertion or a removal leaves the other elements shared. The previous list
  * itself comes back when nothing changed.
  */
-export function partagerListe<T extends { id: string }>(precedente: readonly T[], suivante: readonly T[]): readonly T[] {
+export function partagerListe<T extends { id: string }>(
+  precedente: readonly T[],
+  suivante: readonly T[],
+): readonly T[] {
   const parId = new Map<string, T>();
   for (const element of precedente) parId.set(element.id, element);
   let identique = precedente.length === suivante.length;

@@ -41,7 +41,11 @@ describe('dansChampEditable', () => {
     ['inside an editable block', '<div contenteditable="true"><span data-cible>x</span></div>', true],
     ['a check box', '<input type="checkbox" data-cible>', false],
     ['a button', '<button data-cible>x</button>', false],
-    ['a block made read-only inside an editable one', '<div contenteditable="false"><span data-cible>x</span></div>', false],
+    [
+      'a block made read-only inside an editable one',
+      '<div contenteditable="false"><span data-cible>x</span></div>',
+      false,
+    ],
     ['a node of the canvas', '<div class="react-flow__node" tabindex="0" data-cible></div>', false],
   ])('%s', (_, html, attendu) => {
     expect(dansChampEditable(element(html))).toBe(attendu);

@@ -24,7 +24,17 @@ export function raccourciHistorique(touche: ToucheHistorique): ActionHistorique 
   return null;
 }
 
-const TYPES_SANS_SAISIE = new Set(['button', 'checkbox', 'radio', 'range', 'color', 'file', 'submit', 'reset', 'image']);
+const TYPES_SANS_SAISIE = new Set([
+  'button',
+  'checkbox',
+  'radio',
+  'range',
+  'color',
+  'file',
+  'submit',
+  'reset',
+  'image',
+]);
 
 /**
  * Whether the focus is where text is typed: there Ctrl+Z belongs to the
@@ -39,9 +49,7 @@ export function dansChampEditable(cible: EventTarget | null): boolean {
 
 /** What a key does on the canvas: release the selection, or act on the focused node like a click. */
 export type ActionCanevas =
-  | { type: 'liberer' }
-  | { type: 'designer'; nodeId: string }
-  | { type: 'selectionner'; nodeId: string };
+  { type: 'liberer' } | { type: 'designer'; nodeId: string } | { type: 'selectionner'; nodeId: string };
 
 /**
  * Escape releases while linking or while a person is selected; Enter or Space

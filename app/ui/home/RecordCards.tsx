@@ -11,7 +11,13 @@ interface Props {
   onDelete: (entry: RecordSummary) => void;
 }
 
-function ReadableCard({ entry, initialsOnly, today, onOpen, onDelete }: Omit<Props, 'records'> & { entry: ReadableSummary }) {
+function ReadableCard({
+  entry,
+  initialsOnly,
+  today,
+  onOpen,
+  onDelete,
+}: Omit<Props, 'records'> & { entry: ReadableSummary }) {
   const name = recordDisplayName(entry, initialsOnly);
   return (
     <li className="carte" data-dossier={entry.id}>

@@ -36,18 +36,23 @@ export async function restoreRecordFile(fileText: string, questions: RestoreQues
         questions.askPassword(traduire('accueil.restaurer.motDePasse')),
       );
     }
-    if (moteur.checksumStatus(file) === 'mismatch' && !(await questions.confirm(traduire('accueil.restaurer.sommeFausse')))) {
+    if (
+      moteur.checksumStatus(file) === 'mismatch' &&
+      !(await questions.confirm(traduire('accueil.restaurer.sommeFausse')))
+    ) {
       return { kind: 'cancelled' };
     }
     const problem = moteur.validateRecordFile(file);
-    if (problem !== null) return { kind: 'refused', message: traduire('accueil.restaurer.echec', { detail: problem.texte }) };
+    if (problem !== null)
+      return { kind: 'refused', message: traduire('accueil.restaurer.echec', { detail: problem.texte }) };
     if (!isObject(file)) throw new Error('validated file is not an object');
 
     const nodes = Array.isArray(file.nodes) ? file.nodes.map((node) => moteur.normalisePerson(node)) : [];
     const edges = Array.isArray(file.edges) ? file.edges.map((edge) => moteur.normaliseEdge(edge)) : [];
     const nextId = typeof file.nextId === 'number' ? file.nextId : 2;
     // The file's positions stay as they were saved when its structure is the one they were laid out for.
-    const signature = typeof file.structureSignature === 'string' ? { structureSignature: file.structureSignature } : {};
+    const signature =
+      typeof file.structureSignature === 'string' ? { structureSignature: file.structureSignature } : {};
     const record = await createRecord(
       { firstName: text(file.firstName), lastName: text(file.lastName), birthDate: text(file.birthDate) },
       { nodes, edges, nextId, ...signature },

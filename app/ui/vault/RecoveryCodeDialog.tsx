@@ -56,7 +56,7 @@ export function RecoveryCodeDialog({ code, onClose }: Props) {
   };
 
   const print = () => {
-    printPage().catch((error: unknown) => console.error("Impression de la fiche de secours impossible :", error));
+    printPage().catch((error: unknown) => console.error('Impression de la fiche de secours impossible :', error));
   };
 
   return (

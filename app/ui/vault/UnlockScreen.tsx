@@ -173,7 +173,11 @@ export function UnlockScreen({ onUnlocked }: Props) {
     <div className="verrou-fond">
       <div className="verrou" role="dialog" aria-modal="true" aria-labelledby={titleId} ref={card} data-ecran="verrou">
         {mode === 'password' ? (
-          <PasswordMode titleId={titleId} onUnlocked={onUnlocked} onForgotten={recoveryOffered ? () => setMode('recovery') : null} />
+          <PasswordMode
+            titleId={titleId}
+            onUnlocked={onUnlocked}
+            onForgotten={recoveryOffered ? () => setMode('recovery') : null}
+          />
         ) : (
           <RecoveryMode titleId={titleId} onUnlocked={onUnlocked} onBack={() => setMode('password')} />
         )}

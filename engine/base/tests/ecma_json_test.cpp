@@ -83,10 +83,9 @@ TEST(EcmaJson, StringifyMatchesJsonStringify) {
   value["s"] = "q\"b\\n\n\x01\t\b\f\r\x1f\x7f é😀\u2028";
   value["arr"] = Json::array({1, 2.5, nullptr, true, Json{{"k", false}, {"e", Json::array()}}});
 
-  EXPECT_EQ(stringify(value),
-            R"({"z":1,"a":[],"m":{},"s":"q\"b\\n\n\u0001\t\b\f\r\u001f)"
-            "\x7f é😀\u2028"
-            R"(","arr":[1,2.5,null,true,{"k":false,"e":[]}]})");
+  EXPECT_EQ(stringify(value), R"({"z":1,"a":[],"m":{},"s":"q\"b\\n\n\u0001\t\b\f\r\u001f)"
+                              "\x7f é😀\u2028"
+                              R"(","arr":[1,2.5,null,true,{"k":false,"e":[]}]})");
   EXPECT_EQ(stringify(value, 2),
             "{\n  \"z\": 1,\n  \"a\": [],\n  \"m\": {},\n"
             R"(  "s": "q\"b\\n\n\u0001\t\b\f\r\u001f)"
@@ -97,7 +96,8 @@ TEST(EcmaJson, StringifyMatchesJsonStringify) {
   // JSON.stringify caps the indent at ten spaces and ignores a negative one.
   const Json nested = Json::array({1, Json{{"a", 2}}});
   EXPECT_EQ(stringify(nested, 12), stringify(nested, 10));
-  EXPECT_EQ(stringify(nested, 10), "[\n          1,\n          {\n                    \"a\": 2\n          }\n]");
+  EXPECT_EQ(stringify(nested, 10),
+            "[\n          1,\n          {\n                    \"a\": 2\n          }\n]");
   EXPECT_EQ(stringify(nested, -3), R"([1,{"a":2}])");
   EXPECT_EQ(stringify(Json::array()), "[]");
   EXPECT_EQ(stringify(Json::object(), 2), "{}");
@@ -132,18 +132,22 @@ TEST(EcmaJson, ObjectsListArrayIndexKeysFirstAsJavaScriptDoes) {
   // Parsed in this order; JSON.parse + JSON.stringify give the order below.
   const Json value = Json::parse(
       R"({"b":1,"10":2,"2":3,"01":4,"-1":5,"4294967294":6,"4294967295":7,"1.5":8,"a":9,"0":10})");
-  const char* js = R"({"0":10,"2":3,"10":2,"4294967294":6,"b":1,"01":4,"-1":5,"4294967295":7,"1.5":8,"a":9})";
+  const char* js =
+      R"({"0":10,"2":3,"10":2,"4294967294":6,"b":1,"01":4,"-1":5,"4294967295":7,"1.5":8,"a":9})";
   EXPECT_EQ(stringify(value), js);
-  EXPECT_EQ(stringify(Json::array({value}), 1), "[\n {\n  \"0\": 10,\n  \"2\": 3,\n  \"10\": 2,\n  \"4294967294\": 6,\n"
-                                             "  \"b\": 1,\n  \"01\": 4,\n  \"-1\": 5,\n  \"4294967295\": 7,\n"
-                                             "  \"1.5\": 8,\n  \"a\": 9\n }\n]");
+  EXPECT_EQ(stringify(Json::array({value}), 1),
+            "[\n {\n  \"0\": 10,\n  \"2\": 3,\n  \"10\": 2,\n  \"4294967294\": 6,\n"
+            "  \"b\": 1,\n  \"01\": 4,\n  \"-1\": 5,\n  \"4294967295\": 7,\n"
+            "  \"1.5\": 8,\n  \"a\": 9\n }\n]");
   std::string keys;
   for (const auto* member : membersInJsOrder(value)) keys += member->first + " ";
   EXPECT_EQ(keys, "0 2 10 4294967294 b 01 -1 4294967295 1.5 a ");
 
   // Leaving keys out happens at the top level only, wherever the key sits.
-  const Json envelope = Json::parse(R"({"checksum":"x","3":{"checksum":1},"exportedAt":"t","1":[]})");
-  EXPECT_EQ(stringifyWithout(envelope, {"checksum", "exportedAt"}), R"({"1":[],"3":{"checksum":1}})");
+  const Json envelope =
+      Json::parse(R"({"checksum":"x","3":{"checksum":1},"exportedAt":"t","1":[]})");
+  EXPECT_EQ(stringifyWithout(envelope, {"checksum", "exportedAt"}),
+            R"({"1":[],"3":{"checksum":1}})");
   EXPECT_EQ(stringifyWithout(Json::parse(R"({"checksum":1})"), {"checksum"}, 2), "{}");
 }
 

@@ -53,7 +53,8 @@ Plain plainGraph(const std::vector<Node>& nodes, const std::vector<Edge>& edges)
   return g;
 }
 
-std::unordered_set<std::string> reach(const Plain& g, const std::string& from, const std::string& without) {
+std::unordered_set<std::string> reach(const Plain& g, const std::string& from,
+                                      const std::string& without) {
   std::unordered_set<std::string> seen{from};
   std::deque<std::string> queue{from};
   while (!queue.empty()) {
@@ -67,7 +68,8 @@ std::unordered_set<std::string> reach(const Plain& g, const std::string& from, c
   return seen;
 }
 
-std::vector<CandidatBranche> plainCandidates(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
+std::vector<CandidatBranche> plainCandidates(const std::vector<Node>& nodes,
+                                             const std::vector<Edge>& edges,
                                              const std::string& patient) {
   const Plain g = plainGraph(nodes, edges);
   if (!g.byId.count(patient)) return {};
@@ -89,7 +91,8 @@ std::vector<CandidatBranche> plainCandidates(const std::vector<Node>& nodes, con
 
 void plainOrder(std::vector<Branche>& level) {
   std::sort(level.begin(), level.end(), [](const Branche& a, const Branche& b) {
-    return a.nbPersonnes != b.nbPersonnes ? a.nbPersonnes > b.nbPersonnes : a.attacheId < b.attacheId;
+    return a.nbPersonnes != b.nbPersonnes ? a.nbPersonnes > b.nbPersonnes
+                                          : a.attacheId < b.attacheId;
   });
   for (Branche& branche : level) plainOrder(branche.enfants);
 }
@@ -101,17 +104,20 @@ std::vector<Branche> plainTree(const std::vector<Node>& nodes, const std::vector
   std::vector<Branche> kept;
   for (const CandidatBranche& c : plainCandidates(nodes, edges, patient)) {
     if (c.nbPersonnes < kBrancheTailleMinimale) continue;
-    const Node& person = *std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.id == c.attacheId; });
+    const Node& person = *std::find_if(nodes.begin(), nodes.end(),
+                                       [&](const Node& n) { return n.id == c.attacheId; });
     Branche b;
     b.attacheId = c.attacheId;
-    const std::string full(trimJs(person.data.metadata.identity.firstName + " " + person.data.metadata.identity.lastName));
+    const std::string full(trimJs(person.data.metadata.identity.firstName + " " +
+                                  person.data.metadata.identity.lastName));
     b.nom = full.empty() ? traduire("notation.sansNom") : full;
     b.membres = c.membres;
     b.nbPersonnes = c.nbPersonnes;
     kept.push_back(b);
   }
-  std::stable_sort(kept.begin(), kept.end(),
-                   [](const Branche& a, const Branche& b) { return a.membres.size() < b.membres.size(); });
+  std::stable_sort(kept.begin(), kept.end(), [](const Branche& a, const Branche& b) {
+    return a.membres.size() < b.membres.size();
+  });
   std::vector<int> parent(kept.size(), -1);
   for (std::size_t i = 0; i < kept.size(); ++i)
     for (std::size_t j = 0; j < kept.size(); ++j) {
@@ -152,7 +158,11 @@ std::vector<std::string> ids(const std::vector<Node>& nodes) {
 // (ps1, ps2). The extended parts are switched on by the flags.
 FamilyBuilder family(bool juliesSecondParent, bool hugo) {
   FamilyBuilder f;
-  f.patient("patient").person("pere").person("mere").couple("u-parents", "pere", "mere").child("u-parents", "patient");
+  f.patient("patient")
+      .person("pere")
+      .person("mere")
+      .couple("u-parents", "pere", "mere")
+      .child("u-parents", "patient");
   f.person("julie").couple("u-couple", "patient", "julie");
   f.doc.nodes[4].data.metadata.identity.firstName = "Julie";
   f.doc.nodes[4].data.metadata.identity.lastName = "Brun";
@@ -179,7 +189,8 @@ struct Summary {
   std::vector<Summary> enfants;
 };
 
-void expectTree(const std::vector<Branche>& got, const std::vector<Summary>& want, const std::string& where) {
+void expectTree(const std::vector<Branche>& got, const std::vector<Summary>& want,
+                const std::string& where) {
   ASSERT_EQ(got.size(), want.size()) << where;
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].attacheId, want[i].attacheId) << where;
@@ -207,11 +218,14 @@ TEST(FindBranches, HandCases) {
 
   FamilyBuilder ordering;  // two in-law families of 2 and one of 3, ids that sort as text
   ordering.patient("patient");
-  for (const auto& [partner, parents] : std::vector<std::pair<std::string, int>>{{"node-9", 2}, {"node-10", 2}, {"node-8", 3}}) {
+  for (const auto& [partner, parents] :
+       std::vector<std::pair<std::string, int>>{{"node-9", 2}, {"node-10", 2}, {"node-8", 3}}) {
     ordering.person(partner).couple(cat("u-", partner), "patient", partner);
     ordering.person(cat(partner, "-a")).person(cat(partner, "-b"));
-    ordering.couple(cat("up-", partner), cat(partner, "-a"), cat(partner, "-b")).child(cat("up-", partner), partner);
-    if (parents == 3) ordering.person(cat(partner, "-c")).child(cat("up-", partner), cat(partner, "-c"));
+    ordering.couple(cat("up-", partner), cat(partner, "-a"), cat(partner, "-b"))
+        .child(cat("up-", partner), partner);
+    if (parents == 3)
+      ordering.person(cat(partner, "-c")).child(cat("up-", partner), cat(partner, "-c"));
   }
 
   FamilyBuilder repeated = family(true, false);  // Julie's children line stored twice
@@ -219,21 +233,44 @@ TEST(FindBranches, HandCases) {
 
   const std::vector<Case> cases = {
       {"a partner with both parents heads a branch of 2 and their union",
-       family(true, false).doc, "patient", {{"julie", 2, {"pj1", "pj2", "u-julie"}, {}}}},
+       family(true, false).doc,
+       "patient",
+       {{"julie", 2, {"pj1", "pj2", "u-julie"}, {}}}},
       {"with a single parent the branch would hold 1 person",
-       family(false, false).doc, "patient", {}},
+       family(false, false).doc,
+       "patient",
+       {}},
       {"a partner's sibling who brought a family: nested branches",
-       family(true, true).doc, "patient",
-       {{"julie", 6, {"pj1", "pj2", "u-julie", "hugo", "sara", "u-hs", "ps1", "ps2", "u-sara"},
-         {{"hugo", 3, {"sara", "u-hs", "ps1", "ps2", "u-sara"}, {{"sara", 2, {"ps1", "ps2", "u-sara"}, {}}}}}}}},
-      {"a repeated line counts once", repeated.doc, "patient", {{"julie", 2, {"pj1", "pj2", "u-julie"}, {}}}},
-      {"direct bonds and one-parent lines join nothing", bonded.doc, "patient", {{"julie", 2, {}, {}}}},
-      {"largest first, then ids in text order", ordering.doc, "patient",
+       family(true, true).doc,
+       "patient",
+       {{"julie",
+         6,
+         {"pj1", "pj2", "u-julie", "hugo", "sara", "u-hs", "ps1", "ps2", "u-sara"},
+         {{"hugo",
+           3,
+           {"sara", "u-hs", "ps1", "ps2", "u-sara"},
+           {{"sara", 2, {"ps1", "ps2", "u-sara"}, {}}}}}}}},
+      {"a repeated line counts once",
+       repeated.doc,
+       "patient",
+       {{"julie", 2, {"pj1", "pj2", "u-julie"}, {}}}},
+      {"direct bonds and one-parent lines join nothing",
+       bonded.doc,
+       "patient",
+       {{"julie", 2, {}, {}}}},
+      {"largest first, then ids in text order",
+       ordering.doc,
+       "patient",
        {{"node-8", 3, {}, {}}, {"node-10", 2, {}, {}}, {"node-9", 2, {}, {}}}},
-      {"the tree is read from the given patient", family(true, true).doc, "pj1",
+      {"the tree is read from the given patient",
+       family(true, true).doc,
+       "pj1",
        // From Julie's mother's side, Marc's side hangs on Julie.
        {{"hugo", 3, {}, {{"sara", 2, {}, {}}}},
-        {"julie", 3, {"patient", "pere", "mere", "u-parents", "u-couple"}, {{"patient", 2, {}, {}}}}}},
+        {"julie",
+         3,
+         {"patient", "pere", "mere", "u-parents", "u-couple"},
+         {{"patient", 2, {}, {}}}}}},
       {"no index patient", family(true, true).doc, std::nullopt, {}},
       {"a patient id that names no node", family(true, true).doc, "node-404", {}},
   };
@@ -241,7 +278,8 @@ TEST(FindBranches, HandCases) {
     const auto tree = findBranches(c.doc.nodes, c.doc.edges, c.patient);
     expectTree(tree, c.tree, c.name);
     if (c.patient) {
-      EXPECT_EQ(treeJson(tree), treeJson(plainTree(c.doc.nodes, c.doc.edges, *c.patient))) << c.name;
+      EXPECT_EQ(treeJson(tree), treeJson(plainTree(c.doc.nodes, c.doc.edges, *c.patient)))
+          << c.name;
     }
   }
 }
@@ -252,7 +290,11 @@ TEST(FindBranches, NamesTheAttachingPerson) {
     std::string first, last, want;
   };
   const std::vector<Case> cases = {
-      {"Julie", "Brun", "Julie Brun"}, {"Julie", "", "Julie"}, {"", "Brun", "Brun"}, {"", "", "Sans nom"}, {"  ", " ", "Sans nom"},
+      {"Julie", "Brun", "Julie Brun"},
+      {"Julie", "", "Julie"},
+      {"", "Brun", "Brun"},
+      {"", "", "Sans nom"},
+      {"  ", " ", "Sans nom"},
   };
   for (const Case& c : cases) {
     GenogramDocument doc = family(true, false).doc;
@@ -275,11 +317,13 @@ TEST(FindBranches, OnlyTheCoreCountsAndTheMinimumSizeHolds) {
   // A family nowhere near the patient: no branch of its own, never a member.
   f.person("x1").person("x2").couple("u-x", "x1", "x2").person("x3").child("u-x", "x3");
   EXPECT_EQ(treeJson(findBranches(f.doc.nodes, f.doc.edges, "patient")),
-            treeJson(findBranches(family(true, false).doc.nodes, family(true, false).doc.edges, "patient")));
+            treeJson(findBranches(family(true, false).doc.nodes, family(true, false).doc.edges,
+                                  "patient")));
 
   // A minimum of 1 offers every cut-off person: the lone parent too.
   const GenogramDocument lone = family(false, false).doc;
-  expectTree(findBranches(lone.nodes, lone.edges, "patient", 1), {{"julie", 1, {"pj1", "u-julie"}, {}}}, "minimum 1");
+  expectTree(findBranches(lone.nodes, lone.edges, "patient", 1),
+             {{"julie", 1, {"pj1", "u-julie"}, {}}}, "minimum 1");
 }
 
 // ---- One search equals one search per person ---------------------------------
@@ -299,7 +343,8 @@ TEST(FindBranches, OneSearchEqualsOneSearchPerPerson) {
             if ((i + seed) % k != 0) kept.push_back(doc.edges[i]);
           doc.edges = kept;
         }
-        const std::vector<std::string> roots = {"patient", doc.nodes[doc.nodes.size() / 2].id, doc.nodes.back().id};
+        const std::vector<std::string> roots = {"patient", doc.nodes[doc.nodes.size() / 2].id,
+                                                doc.nodes.back().id};
         for (const std::string& root : roots) {
           std::string where = cat("size ", std::to_string(size));
           where += cat(" seed ", std::to_string(seed));
@@ -311,7 +356,8 @@ TEST(FindBranches, OneSearchEqualsOneSearchPerPerson) {
           for (std::size_t i = 0; i < fast.size(); ++i) {
             ASSERT_EQ(fast[i].attacheId, plain[i].attacheId) << where;
             ASSERT_EQ(fast[i].membres, plain[i].membres) << where << " " << fast[i].attacheId;
-            ASSERT_EQ(fast[i].nbPersonnes, plain[i].nbPersonnes) << where << " " << fast[i].attacheId;
+            ASSERT_EQ(fast[i].nbPersonnes, plain[i].nbPersonnes)
+                << where << " " << fast[i].attacheId;
           }
           ASSERT_EQ(stringify(treeJson(findBranches(doc.nodes, doc.edges, root))),
                     stringify(treeJson(plainTree(doc.nodes, doc.edges, root))))
@@ -345,7 +391,8 @@ TEST(HiddenByBranches, UnionOfFoldedBranchesAtAnyDepth) {
   const std::vector<std::string> sarasFamily = {"ps1", "ps2", "u-sara"};
   EXPECT_EQ(hidden({}), std::vector<std::string>{});
   EXPECT_EQ(hidden({"sara"}), sarasFamily);
-  EXPECT_EQ(hidden({"hugo", "sara"}), (std::vector<std::string>{"sara", "u-hs", "ps1", "ps2", "u-sara"}));
+  EXPECT_EQ(hidden({"hugo", "sara"}),
+            (std::vector<std::string>{"sara", "u-hs", "ps1", "ps2", "u-sara"}));
   EXPECT_EQ(hidden({"julie", "sara", "patient", "node-404"}), tree[0].membres);
 }
 
@@ -360,7 +407,8 @@ TEST(WithoutHidden, DropsHiddenNodesAndEveryLineTouchingThem) {
   IdSet folded;
   folded.insert("julie");
   const SansMasques shown = withoutHidden(f.doc.nodes, f.doc.edges, hiddenByBranches(tree, folded));
-  EXPECT_EQ(ids(shown.nodes), (std::vector<std::string>{"patient", "pere", "mere", "u-parents", "julie", "u-couple"}));
+  EXPECT_EQ(ids(shown.nodes), (std::vector<std::string>{"patient", "pere", "mere", "u-parents",
+                                                        "julie", "u-couple"}));
   for (const Edge& edge : shown.edges) {
     for (const std::string& end : {edge.source, edge.target})
       EXPECT_TRUE(end != "pj1" && end != "pj2" && end != "u-julie") << edge.id;

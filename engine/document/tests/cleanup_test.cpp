@@ -43,10 +43,7 @@ TEST(OrphanUnions, KeepsOrRemovesByPartnersAndChildren) {
         makeFiliationEdge("f2", "a", "bottom", "c")},
        {"a", "b", "c"},
        {"f2"}},
-      {"no partner and no line at all goes",
-       {},
-       {"a", "b", "c"},
-       {}},
+      {"no partner and no line at all goes", {}, {"a", "b", "c"}, {}},
   };
   std::vector<Node> nodes = {makePerson("a", "", ""), makePerson("b", "", ""),
                              makePerson("c", "", ""), makeUnion("u")};

@@ -206,8 +206,8 @@ TEST(DocumentModel, ConstructorsAndIdsWriteTheStoredShapes) {
   EXPECT_EQ(line, "edge-9");
   EXPECT_EQ(counter, 10);
 
-  EXPECT_EQ(makePerson(person, "Jean", "Morel", "homme", "1950", "").toJson()["data"]["metadata"]
-                ["identity"],
+  EXPECT_EQ(makePerson(person, "Jean", "Morel", "homme", "1950", "")
+                .toJson()["data"]["metadata"]["identity"],
             Json::parse(R"({"firstName": "Jean", "lastName": "Morel", "birthDate": "1950",
                             "deathDate": "", "manualAge": "", "gender": "homme",
                             "isDeceased": false, "lifeSymbol": "", "clinical": []})"));
@@ -238,9 +238,12 @@ TEST(DocumentModel, ReadersInterpretStoredTexts) {
     const char* gender;
     const char* expected;
   };
-  for (const Case& c : std::vector<Case>{{"homme", "homme"}, {"femme", "femme"},
-                                         {"non-binaire", "non-binaire"}, {"", ""},
-                                         {"Homme", ""}, {"garçon", ""}}) {
+  for (const Case& c : std::vector<Case>{{"homme", "homme"},
+                                         {"femme", "femme"},
+                                         {"non-binaire", "non-binaire"},
+                                         {"", ""},
+                                         {"Homme", ""},
+                                         {"garçon", ""}}) {
     Identity identity;
     identity.gender = c.gender;
     EXPECT_EQ(genderOf(identity), c.expected) << c.gender;

@@ -44,12 +44,15 @@ TEST(NormalisePerson, RebuildsMetadataWithExactlyTheKnownFields) {
        R"({"date":"","description":"Deuil","type":"deuil"},{"date":"","description":"","type":"autre"}]},)"
        R"("autre":5},"selected":true})"},
       {"metadata missing", R"({"id":"p","type":"genogram","data":{"x":1}})",
-       std::string(R"({"id":"p","type":"genogram","data":{"x":1,"metadata":)") + kDefaultMetadata + "}}"},
+       std::string(R"({"id":"p","type":"genogram","data":{"x":1,"metadata":)") + kDefaultMetadata +
+           "}}"},
       {"data not an object", R"({"id":"p","type":"genogram","data":[1]})",
        std::string(R"({"id":"p","type":"genogram","data":{"metadata":)") + kDefaultMetadata + "}}"},
-      {"identity not an object", R"({"id":"p","type":"genogram","data":{"metadata":{"identity":"Zoé"}}})",
+      {"identity not an object",
+       R"({"id":"p","type":"genogram","data":{"metadata":{"identity":"Zoé"}}})",
        std::string(R"({"id":"p","type":"genogram","data":{"metadata":)") + kDefaultMetadata + "}}"},
-      {"union node untouched", R"({"id":"union-2","type":"union","data":{"metadata":{"x":1}},"draggable":true})",
+      {"union node untouched",
+       R"({"id":"union-2","type":"union","data":{"metadata":{"x":1}},"draggable":true})",
        R"({"id":"union-2","type":"union","data":{"metadata":{"x":1}},"draggable":true})"},
   };
   for (const Case& c : cases) EXPECT_EQ(normalisedPerson(c.node), c.expected) << c.name;
@@ -83,19 +86,23 @@ TEST(NormaliseEdge, LegacyRelationTypesReadThroughTheTable) {
   for (const Row& row : rows) {
     Json data = {{"eventLabel", "m. 1985"}, {"direction", "aToB"}, {"dateUnion", "1985"}};
     if (!row.relationType.is_null()) data["relationType"] = row.relationType;
-    EXPECT_EQ(normalisedEdgeData(data),
-              std::string(R"({"structuralType":")") + row.structuralType + R"(","emotionalType":")" +
-                  row.emotionalType +
-                  R"(","direction":"","consanguinity":"auto","eventLabel":"m. 1985","clinicalNotes":"","timeline":[]})")
+    EXPECT_EQ(
+        normalisedEdgeData(data),
+        std::string(R"({"structuralType":")") + row.structuralType + R"(","emotionalType":")" +
+            row.emotionalType +
+            R"(","direction":"","consanguinity":"auto","eventLabel":"m. 1985","clinicalNotes":"","timeline":[]})")
         << row.relationType;
   }
   // Former notes and timeline are kept; an edge without data gets the defaults.
-  EXPECT_EQ(normalisedEdgeData({{"relationType", "rompue"}, {"clinicalNotes", "n"}, {"timeline", {{{"date", "1"}}}}}),
-            R"({"structuralType":"normal","emotionalType":"rompue","direction":"","consanguinity":"auto",)"
-            R"("eventLabel":"","clinicalNotes":"n","timeline":[{"date":"1"}]})");
-  EXPECT_EQ(normalisedEdgeData(nullptr),
-            R"({"structuralType":"normal","emotionalType":"normale","direction":"","consanguinity":"auto",)"
-            R"("eventLabel":"","clinicalNotes":"","timeline":[]})");
+  EXPECT_EQ(
+      normalisedEdgeData(
+          {{"relationType", "rompue"}, {"clinicalNotes", "n"}, {"timeline", {{{"date", "1"}}}}}),
+      R"({"structuralType":"normal","emotionalType":"rompue","direction":"","consanguinity":"auto",)"
+      R"("eventLabel":"","clinicalNotes":"n","timeline":[{"date":"1"}]})");
+  EXPECT_EQ(
+      normalisedEdgeData(nullptr),
+      R"({"structuralType":"normal","emotionalType":"normale","direction":"","consanguinity":"auto",)"
+      R"("eventLabel":"","clinicalNotes":"","timeline":[]})");
 }
 
 TEST(NormaliseEdge, InvalidValuesAndDerivedFieldsAreRewrittenOtherwiseTheEdgeIsKept) {
@@ -109,10 +116,12 @@ TEST(NormaliseEdge, InvalidValuesAndDerivedFieldsAreRewrittenOtherwiseTheEdgeIsK
        R"({"structuralType":"normal","direction":"","x":1,"consanguinity":"auto"})"},
       {"invalid consanguinity", R"({"structuralType":"mariage","consanguinity":"oui"})",
        R"({"structuralType":"mariage","consanguinity":"auto","direction":""})"},
-      {"wrong-typed direction", R"({"structuralType":"normal","direction":1,"consanguinity":"off"})",
+      {"wrong-typed direction",
+       R"({"structuralType":"normal","direction":1,"consanguinity":"off"})",
        R"({"structuralType":"normal","direction":"","consanguinity":"off"})"},
-      {"derived fields", R"({"structuralType":"mariage","consanguineous":true,"consanguinityDegree":2,"incest":false,)"
-                         R"("incestDegree":null,"siblingStagger":4,"filiationStagger":1,"marqueCouple":"m","d":"aToB"})",
+      {"derived fields",
+       R"({"structuralType":"mariage","consanguineous":true,"consanguinityDegree":2,"incest":false,)"
+       R"("incestDegree":null,"siblingStagger":4,"filiationStagger":1,"marqueCouple":"m","d":"aToB"})",
        R"({"structuralType":"mariage","d":"aToB","direction":"","consanguinity":"auto"})"},
       {"valid values kept as they are",
        R"({"structuralType":"normal","emotionalType":"negligence","direction":"bToA","consanguinity":"force","10":1})",
@@ -121,7 +130,8 @@ TEST(NormaliseEdge, InvalidValuesAndDerivedFieldsAreRewrittenOtherwiseTheEdgeIsK
        R"({"structuralType":"","emotionalType":"proche","relationType":"divorce"})",
        R"({"structuralType":"","emotionalType":"proche","relationType":"divorce"})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(normalisedEdgeData(Json::parse(c.data)), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(normalisedEdgeData(Json::parse(c.data)), c.expected) << c.name;
 }
 
 TEST(NormaliseDocument, CounterIsRaisedAboveDrawnIds) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -58,15 +58,16 @@ GenogramDocument family() {
 TEST(RecordFile, ExportedFileReadsBackUnchangedWithItsChecksum) {
   GenogramDocument document = family();
   for (Node& node : document.nodes) node = normalisePerson(node);
-  const std::string text = buildRecordFile("patient-1700000000000-k3x9", {}, document,
-                                           "2024-03-05T13:07:42.123Z");
+  const std::string text =
+      buildRecordFile("patient-1700000000000-k3x9", {}, document, "2024-03-05T13:07:42.123Z");
   const Json file = Json::parse(text);
 
   // Keys in the file's order, identity from the patient node, two-space indent.
   std::vector<std::string> keys;
   for (const auto& [key, value] : file.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"version", "patientId", "firstName", "lastName", "birthDate",
-                                            "nodes", "edges", "nextId", "exportedAt", "checksum"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"version", "patientId", "firstName", "lastName", "birthDate",
+                                      "nodes", "edges", "nextId", "exportedAt", "checksum"}));
   EXPECT_EQ(file["firstName"], "Léa");
   EXPECT_EQ(file["birthDate"], "vers 1990");
   EXPECT_EQ(text.substr(0, 18), "{\n  \"version\": 5,\n");
@@ -82,21 +83,22 @@ TEST(RecordFile, ExportedFileReadsBackUnchangedWithItsChecksum) {
   EXPECT_EQ(reading.checksum, ChecksumStatus::ok);
   EXPECT_FALSE(reading.warning);
   EXPECT_EQ(stringify(documentToJson(reading.document)), stringify(documentToJson(document)));
-  EXPECT_EQ(buildRecordFile("patient-1700000000000-k3x9", {}, reading.document, "2024-03-05T13:07:42.123Z"),
+  EXPECT_EQ(buildRecordFile("patient-1700000000000-k3x9", {}, reading.document,
+                            "2024-03-05T13:07:42.123Z"),
             text);
 }
 
 TEST(RecordFile, TheStructureSignatureGoesThroughAFileAndIsCheckedWithIt) {
   GenogramDocument document = family();
   for (Node& node : document.nodes) node = normalisePerson(node);
-  const std::string text =
-      buildRecordFile("r", {}, document, "2024-03-05T13:07:42.123Z", std::string("0123456789abcdef"));
+  const std::string text = buildRecordFile("r", {}, document, "2024-03-05T13:07:42.123Z",
+                                           std::string("0123456789abcdef"));
   const Json file = Json::parse(text);
   std::vector<std::string> keys;
   for (const auto& [key, value] : file.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"version", "patientId", "firstName", "lastName", "birthDate",
-                                            "nodes", "edges", "nextId", "structureSignature",
-                                            "exportedAt", "checksum"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"version", "patientId", "firstName", "lastName",
+                                            "birthDate", "nodes", "edges", "nextId",
+                                            "structureSignature", "exportedAt", "checksum"}));
   const RecordFileReading reading = readRecordFile(text, 1);
   ASSERT_EQ(reading.outcome, RecordFileReading::Outcome::accepted);
   EXPECT_EQ(reading.checksum, ChecksumStatus::ok);
@@ -133,7 +135,8 @@ TEST(RecordFile, ChecksumIsFnv1aOverUtf16UnitsOfTheCompactText) {
       // exportedAt and checksum are left out; "7" is listed first.
       {R"({"version":5,"exportedAt":"2024","checksum":"x","nodes":[],"7":null})", "08bd3063"},
   };
-  for (const Case& c : cases) EXPECT_EQ(recordChecksum(Json::parse(c.envelope)), c.checksum) << c.envelope;
+  for (const Case& c : cases)
+    EXPECT_EQ(recordChecksum(Json::parse(c.envelope)), c.checksum) << c.envelope;
 }
 
 TEST(RecordFile, ChecksumStatusOfChangedAndOlderFiles) {
@@ -180,7 +183,8 @@ TEST(RecordFile, EveryInvalidFixtureIsRefusedForItsOwnReason) {
     ASSERT_TRUE(reading.refusal) << name;
     EXPECT_EQ(reading.refusal->cle, expected.at(name)) << name;
   }
-  for (const auto& [name, reason] : expected) EXPECT_TRUE(seen.count(name)) << "missing fixture " << name;
+  for (const auto& [name, reason] : expected)
+    EXPECT_TRUE(seen.count(name)) << "missing fixture " << name;
 }
 
 TEST(RecordFile, ValidFixturesAreAccepted) {
@@ -196,7 +200,8 @@ TEST(RecordFile, FileWrittenByTheBrowserChecksAndRebuildsByteForByte) {
   const RecordFileReading reading = readRecordFile(text, 1);
   ASSERT_EQ(reading.outcome, RecordFileReading::Outcome::accepted);
   EXPECT_EQ(reading.checksum, ChecksumStatus::ok);
-  EXPECT_EQ(buildRecordFile("patient-1700000000000-k3x9", {}, reading.document, "2024-03-05T13:07:42.123Z"),
+  EXPECT_EQ(buildRecordFile("patient-1700000000000-k3x9", {}, reading.document,
+                            "2024-03-05T13:07:42.123Z"),
             text);
 }
 
@@ -230,9 +235,12 @@ TEST(RecordFile, EachLengthLimitAcceptsItsValueAndRefusesOneUnitMore) {
       {"text anywhere", "/extra", units(20000, "é"), units(20001, "é"), "imports.texteTropLong"},
       {"first name", person + "/identity/firstName", units(100, emoji), units(100, emoji) + "a",
        "imports.champMembreTropLong"},
-      {"manual age", person + "/identity/manualAge", units(200), units(201), "imports.champMembreTropLong"},
-      {"birth date", person + "/identity/birthDate", units(40), units(41), "imports.dateMembreTropLongue"},
-      {"death date", person + "/identity/deathDate", units(40), units(41), "imports.dateMembreTropLongue"},
+      {"manual age", person + "/identity/manualAge", units(200), units(201),
+       "imports.champMembreTropLong"},
+      {"birth date", person + "/identity/birthDate", units(40), units(41),
+       "imports.dateMembreTropLongue"},
+      {"death date", person + "/identity/deathDate", units(40), units(41),
+       "imports.dateMembreTropLongue"},
       {"household", person + "/household", units(200), units(201), "imports.foyerTropLong"},
       {"node id", "/nodes/1/id", units(64), units(65), "imports.idMembreTropLong"},
       {"edge id", "/edges/0/id", units(64), units(65), "imports.idRelationTropLong"},
@@ -245,7 +253,8 @@ TEST(RecordFile, EachLengthLimitAcceptsItsValueAndRefusesOneUnitMore) {
     EXPECT_EQ(reasonOf(fileWith(c.where, c.atLimit)), "");
     EXPECT_EQ(reasonOf(fileWith(c.where, c.overLimit)), c.reason);
   }
-  const Json champ = validateRecordFile(fileWith(person + "/identity/deathDate", units(41)))->parametres;
+  const Json champ =
+      validateRecordFile(fileWith(person + "/identity/deathDate", units(41)))->parametres;
   EXPECT_EQ(champ, Json({{"champ", "deathDate"}}));
 }
 
@@ -279,11 +288,11 @@ TEST(RecordFile, EachCountLimitAcceptsItsValueAndRefusesOneMore) {
   const Json union3 = base["nodes"][2];
   const Json edge4 = base["edges"][0];
   const Case cases[] = {
-      {"array length", [&](std::size_t n) { return fileWith("/extra", std::vector<int>(n, 0)); }, 50000,
-       "imports.tableauTropGrand"},
+      {"array length", [&](std::size_t n) { return fileWith("/extra", std::vector<int>(n, 0)); },
+       50000, "imports.tableauTropGrand"},
       {"values in the file",
-       [&](std::size_t n) { return fileWith("/extra", zeros(n - (countValues(base) - 1))); }, 200000,
-       "imports.tropDeValeurs"},
+       [&](std::size_t n) { return fileWith("/extra", zeros(n - (countValues(base) - 1))); },
+       200000, "imports.tropDeValeurs"},
       {"properties",
        [&](std::size_t n) {
          Json object = Json::object();
@@ -315,16 +324,17 @@ TEST(RecordFile, EachCountLimitAcceptsItsValueAndRefusesOneMore) {
 
 TEST(RecordFile, ReservedKeysAreRefusedAnywhere) {
   for (const char* key : {"__proto__", "constructor", "prototype"}) {
-    EXPECT_EQ(reasonOf(fileWith("/edges/0/data/timeline", Json::array({Json{{"date", ""}, {key, 1}}}))),
-              "imports.cleReservee")
+    EXPECT_EQ(
+        reasonOf(fileWith("/edges/0/data/timeline", Json::array({Json{{"date", ""}, {key, 1}}}))),
+        "imports.cleReservee")
         << key;
   }
   EXPECT_EQ(reasonOf(fileWith("/extra", Json{{"Constructor", 1}, {"proto", 1}})), "");
 }
 
 TEST(RecordFile, DeepOrHugeInputIsRefusedWithoutExhaustingTheStack) {
-  const std::string deep = R"({"checksum":"00000000","nodes":[],"edges":[],"x":)" + std::string(500000, '[') +
-                           std::string(500000, ']') + "}";
+  const std::string deep = R"({"checksum":"00000000","nodes":[],"edges":[],"x":)" +
+                           std::string(500000, '[') + std::string(500000, ']') + "}";
   const RecordFileReading reading = readRecordFile(deep, 1);
   EXPECT_EQ(reading.checksum, ChecksumStatus::mismatch);
   ASSERT_TRUE(reading.refusal);
@@ -349,8 +359,10 @@ TEST(RecordFile, ReadingNormalisesAndKeepsNewIdsClearOfOldOnes) {
   // No counter in the file, and ids up to edge-3 already used.
   EXPECT_EQ(reading.document.nextId, 4);
   const Json data = reading.document.edges[0].toJson()["data"];
-  EXPECT_EQ(stringify(data), R"({"structuralType":"normal","emotionalType":"proche","direction":"",)"
-                             R"("consanguinity":"auto","eventLabel":"amis d'enfance","clinicalNotes":"","timeline":[]})");
+  EXPECT_EQ(
+      stringify(data),
+      R"({"structuralType":"normal","emotionalType":"proche","direction":"",)"
+      R"("consanguinity":"auto","eventLabel":"amis d'enfance","clinicalNotes":"","timeline":[]})");
   EXPECT_EQ(reading.identity.firstName, "Léa");
 
   Json file = Json::parse(buildRecordFile("r", {}, family(), "t"));

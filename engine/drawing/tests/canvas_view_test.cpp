@@ -80,35 +80,34 @@ TEST_F(CanvasRelationView, DrawsWhatTheDocumentGeometryDrawsOnceEverythingIsKnow
                    personne("a", 0, 230, {{"gender", "homme"}}),
                    personne("b", 100, 230, {{"gender", "femme"}}),
                    personne("c", 200, 230, {{"gender", ""}}), personne("d", 560, 230)}),
-      Json::array(
-          {lien("e1", "m", "right", "u", "union-left", {{"structuralType", "divorce"}}),
-           lien("e2", "w", "left", "u", "union-right",
-                {{"structuralType", "divorce"},
-                 {"dateUnion", "1983-06-11"},
-                 {"dateSeparation", "1988"},
-                 {"dateDivorce", "1990"}}),
-           lien("k1", "m2", "right", "v", "union-left",
-                {{"structuralType", "union-libre"}, {"consanguineous", true}}),
-           lien("k2", "w2", "left", "v", "union-right",
-                {{"structuralType", "union-libre"},
-                 {"consanguineous", true},
-                 {"eventLabel", "rencontre au bal du village en 1962"}}),
-           lien("fa", "u", "union-children", "a", "top", {{"structuralType", "filiation"}}),
-           lien("fc", "u", "union-children", "c", "top",
-                {{"structuralType", "filiation"}, {"filiationKind", "adoption"}}),
-           lien("fd", "v", "union-children", "d", "top",
-                {{"structuralType", "filiation"}, {"eventLabel", "né sous X"}}),
-           lien("fb", "v", "union-children", "b", "top", {{"structuralType", "filiation"}}),
-           lien("t", "a", "top", "b", "top",
-                {{"structuralType", "jumeaux-mono"}, {"eventLabel", "1990"}}),
-           lien("s1", "a", "right", "c", "left", {{"structuralType", "germain"}}),
-           lien("s2", "a", "right", "b", "left",
-                {{"structuralType", "germain"}, {"emotionalType", "rompue-reparee"}}),
-           lien("x", "m", "bottom", "c", "left",
-                {{"emotionalType", "violence-physique"}, {"direction", "bToA"}}),
-           lien("y", "b", "right", "d", "left",
-                {{"emotionalType", "distante-conflictuelle"}, {"incest", true}}),
-           lien("z", "c", "right", "d", "left", {{"emotionalType", "fusionnelle"}})}));
+      Json::array({lien("e1", "m", "right", "u", "union-left", {{"structuralType", "divorce"}}),
+                   lien("e2", "w", "left", "u", "union-right",
+                        {{"structuralType", "divorce"},
+                         {"dateUnion", "1983-06-11"},
+                         {"dateSeparation", "1988"},
+                         {"dateDivorce", "1990"}}),
+                   lien("k1", "m2", "right", "v", "union-left",
+                        {{"structuralType", "union-libre"}, {"consanguineous", true}}),
+                   lien("k2", "w2", "left", "v", "union-right",
+                        {{"structuralType", "union-libre"},
+                         {"consanguineous", true},
+                         {"eventLabel", "rencontre au bal du village en 1962"}}),
+                   lien("fa", "u", "union-children", "a", "top", {{"structuralType", "filiation"}}),
+                   lien("fc", "u", "union-children", "c", "top",
+                        {{"structuralType", "filiation"}, {"filiationKind", "adoption"}}),
+                   lien("fd", "v", "union-children", "d", "top",
+                        {{"structuralType", "filiation"}, {"eventLabel", "né sous X"}}),
+                   lien("fb", "v", "union-children", "b", "top", {{"structuralType", "filiation"}}),
+                   lien("t", "a", "top", "b", "top",
+                        {{"structuralType", "jumeaux-mono"}, {"eventLabel", "1990"}}),
+                   lien("s1", "a", "right", "c", "left", {{"structuralType", "germain"}}),
+                   lien("s2", "a", "right", "b", "left",
+                        {{"structuralType", "germain"}, {"emotionalType", "rompue-reparee"}}),
+                   lien("x", "m", "bottom", "c", "left",
+                        {{"emotionalType", "violence-physique"}, {"direction", "bToA"}}),
+                   lien("y", "b", "right", "d", "left",
+                        {{"emotionalType", "distante-conflictuelle"}, {"incest", true}}),
+                   lien("z", "c", "right", "d", "left", {{"emotionalType", "fusionnelle"}})}));
   decorer(doc);
 
   const std::vector<GeometrieRelation> expected =
@@ -134,12 +133,20 @@ TEST_F(CanvasRelationView, OnlyTheRightHalfOfACoupleCarriesItsLabelAndSlashes) {
   const Node w = noeud(personne("w", 190, 0, {{"gender", "femme"}}));
   const Node u = noeud(jonction("u", 113, 34));
   const Json data{{"structuralType", "separation"}, {"dateUnion", "1983"}};
-  const DessinCanevas left = dessinRelationCanevas(
-      {Edge::fromJson(lien("e1", "m", "right", "u", "union-left", data)), {60, 40}, {113, 46}, m,
-       u, w});
-  const DessinCanevas right = dessinRelationCanevas(
-      {Edge::fromJson(lien("e2", "w", "left", "u", "union-right", data)), {190, 40}, {137, 46}, w,
-       u, m});
+  const DessinCanevas left =
+      dessinRelationCanevas({Edge::fromJson(lien("e1", "m", "right", "u", "union-left", data)),
+                             {60, 40},
+                             {113, 46},
+                             m,
+                             u,
+                             w});
+  const DessinCanevas right =
+      dessinRelationCanevas({Edge::fromJson(lien("e2", "w", "left", "u", "union-right", data)),
+                             {190, 40},
+                             {137, 46},
+                             w,
+                             u,
+                             m});
   EXPECT_TRUE(left.dessin.barres.empty());
   EXPECT_FALSE(left.libelle);
   // The mark sits in the middle of the gap between the two symbols.
@@ -152,9 +159,13 @@ TEST_F(CanvasRelationView, OnlyTheRightHalfOfACoupleCarriesItsLabelAndSlashes) {
   // A mark the editor placed away from an obstacle wins over the default.
   Json moved = data;
   moved["marqueCouple"] = {{"x", 170.5}, {"y", 46}};
-  const DessinCanevas placed = dessinRelationCanevas(
-      {Edge::fromJson(lien("e2", "w", "left", "u", "union-right", moved)), {190, 40}, {137, 46}, w,
-       u, m});
+  const DessinCanevas placed =
+      dessinRelationCanevas({Edge::fromJson(lien("e2", "w", "left", "u", "union-right", moved)),
+                             {190, 40},
+                             {137, 46},
+                             w,
+                             u,
+                             m});
   EXPECT_EQ(placed.geometrie.barres, marquesSeparation("separation", 170.5, 46));
   EXPECT_EQ(placed.libelle->libelle.ancre, (Point{170.5, 36}));
 }
@@ -176,25 +187,33 @@ TEST_F(CanvasRelationView, FallsBackOnTheCanvasPointsWhilePositionsAreUnknown) {
       {"bond between the sides of two symbols",
        lien("e", "p", "right", "q", "left", {{"emotionalType", "proche"}, {"siblingStagger", 16}}),
        {{{10, 50}, {300, 80}}}},
-      {"twins", lien("e", "p", "top", "q", "top", {{"structuralType", "jumeaux"}}),
+      {"twins",
+       lien("e", "p", "top", "q", "top", {{"structuralType", "jumeaux"}}),
        {{{10, 50}, {155, 16}, {300, 80}}}},
   };
   for (const Cas& c : cases) {
     SCOPED_TRACE(c.nom);
-    const DessinCanevas drawn = dessinRelationCanevas(
-        {Edge::fromJson(c.relation), {10, 50}, {300, 80}, std::nullopt, std::nullopt, std::nullopt});
+    const DessinCanevas drawn = dessinRelationCanevas({Edge::fromJson(c.relation),
+                                                       {10, 50},
+                                                       {300, 80},
+                                                       std::nullopt,
+                                                       std::nullopt,
+                                                       std::nullopt});
     EXPECT_EQ(drawn.geometrie.traces, c.traces);
   }
 
   // Without the partner's position the couple's mark is the union centre and
   // its label stays on one line, however narrow the gap.
-  const DessinCanevas couple = dessinRelationCanevas(
-      {Edge::fromJson(lien("e", "p", "left", "u", "union-right",
-                           {{"structuralType", "divorce"},
-                            {"dateUnion", "1983-06-11"},
-                            {"dateDivorce", "1990-01-01"}})),
-       {10, 50}, {300, 80}, std::nullopt, noeud(jonction("u", 288, 68)),
-       noeud(personne("o", 250, 34))});
+  const DessinCanevas couple =
+      dessinRelationCanevas({Edge::fromJson(lien("e", "p", "left", "u", "union-right",
+                                                 {{"structuralType", "divorce"},
+                                                  {"dateUnion", "1983-06-11"},
+                                                  {"dateDivorce", "1990-01-01"}})),
+                             {10, 50},
+                             {300, 80},
+                             std::nullopt,
+                             noeud(jonction("u", 288, 68)),
+                             noeud(personne("o", 250, 34))});
   EXPECT_EQ(couple.geometrie.marque, (Point{300, 80}));
   EXPECT_EQ(couple.libelle->libelle.lignes.size(), 1u);
 }
@@ -205,12 +224,13 @@ TEST_F(CanvasRelationView, ChildrenLinesLeaveTheRouteToTheCanvas) {
   const auto filiation = [&](Json data) {
     data["structuralType"] = "filiation";
     data["eventLabel"] = "adopté";
-    return dessinRelationCanevas({Edge::fromJson(lien("f", "u", "union-children", "c", "top", data)),
-                                  {125, 58},
-                                  {330, 230},
-                                  u,
-                                  c,
-                                  std::nullopt});
+    return dessinRelationCanevas(
+        {Edge::fromJson(lien("f", "u", "union-children", "c", "top", data)),
+         {125, 58},
+         {330, 230},
+         u,
+         c,
+         std::nullopt});
   };
   const DessinCanevas plain = filiation(Json::object());
   const DessinCanevas staggered = filiation({{"filiationStagger", 32}});
@@ -227,13 +247,17 @@ TEST_F(CanvasRelationView, ChildrenLinesLeaveTheRouteToTheCanvas) {
 TEST_F(CanvasRelationView, AWrappedCoupleLabelStacksUpwardsFromBelowItsAnchor) {
   const Node m = noeud(personne("m", 0, 0, {{"gender", "homme"}}));
   const Node w = noeud(personne("w", 190, 0, {{"gender", "femme"}}));
-  const DessinCanevas drawn = dessinRelationCanevas(
-      {Edge::fromJson(lien("e2", "w", "left", "u", "union-right",
-                           {{"structuralType", "divorce"},
-                            {"dateUnion", "1983-06-11"},
-                            {"dateSeparation", "1988"},
-                            {"dateDivorce", "1990"}})),
-       {190, 40}, {137, 46}, w, noeud(jonction("u", 113, 34)), m});
+  const DessinCanevas drawn =
+      dessinRelationCanevas({Edge::fromJson(lien("e2", "w", "left", "u", "union-right",
+                                                 {{"structuralType", "divorce"},
+                                                  {"dateUnion", "1983-06-11"},
+                                                  {"dateSeparation", "1988"},
+                                                  {"dateDivorce", "1990"}})),
+                             {190, 40},
+                             {137, 46},
+                             w,
+                             noeud(jonction("u", 113, 34)),
+                             m});
   ASSERT_TRUE(drawn.libelle);
   EXPECT_EQ(drawn.libelle->libelle.lignes,
             (std::vector<std::string>{"m 1983-06-11", "s 1988", "d 1990"}));

@@ -6,8 +6,8 @@
 #include <limits>
 #include <regex>
 
-#include "drawing/symbols.hpp"
 #include "base/json_reader.hpp"
+#include "drawing/symbols.hpp"
 #include "drawing/tests/drawing_fixtures.hpp"
 #include "i18n/catalogue.hpp"
 

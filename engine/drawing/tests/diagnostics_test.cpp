@@ -245,8 +245,9 @@ TEST_F(DiagnosticTest, TwinsAreMeasuredBetweenTheirTops) {
   const GenogramDocument doc = genogramme(
       Json::array({personne("a", 0, 230), personne("b", 200, 230), jonction("u", 88, 100),
                    personne("c", 70, 215)}),
-      Json::array({lien("t", "a", "right", "b", "left", {{"structuralType", "jumeaux"}}),
-                   lien("f", "u", "union-children", "c", "top", {{"structuralType", "filiation"}})}));
+      Json::array(
+          {lien("t", "a", "right", "b", "left", {{"structuralType", "jumeaux"}}),
+           lien("f", "u", "union-children", "c", "top", {{"structuralType", "filiation"}})}));
   const std::vector<Croisement> croisements = croisementsLiens(doc.nodes, doc.edges);
   ASSERT_EQ(croisements.size(), 1u);
   EXPECT_EQ(croisements[0].premier, "t");
@@ -299,8 +300,8 @@ TEST_F(DiagnosticTest, LongTwinLegsCrossWhatTheySpan) {
 // children lines whose drops pass through several of them: every crossing of
 // a slanted leg is found once, wherever the two boxes first meet.
 TEST_F(DiagnosticTest, SlantedLegsAtManyHeightsCrossWhatPassesThem) {
-  Json nodes = Json::array({jonction("u", 588, -400), personne("c1", 600, 1600),
-                            personne("c2", 1400, 1600)});
+  Json nodes = Json::array(
+      {jonction("u", 588, -400), personne("c1", 600, 1600), personne("c2", 1400, 1600)});
   Json edges = Json::array({lien("f1", "u", "union-children", "c1", "top", fil()),
                             lien("f2", "u", "union-children", "c2", "top", fil())});
   const std::vector<std::tuple<std::string, double, double, double>> jumeaux = {

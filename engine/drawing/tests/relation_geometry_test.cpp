@@ -207,8 +207,11 @@ TEST_F(DrawRelations, TwinsJoinTheTopsWhateverTheStoredHandles) {
   const std::vector<Route> v{{{30, 235}, {80, 201}, {130, 235}}};
   EXPECT_EQ(byId(doc, Rendu::image).at("t").traces, v);
   EXPECT_EQ(byId(doc, Rendu::canevas).at("t").traces, v);
-  const DessinCanevas view = dessinRelationCanevas({Edge::fromJson(retyped), {55, 276}, {105, 276},
-                                                    testing::noeud(a), testing::noeud(b),
+  const DessinCanevas view = dessinRelationCanevas({Edge::fromJson(retyped),
+                                                    {55, 276},
+                                                    {105, 276},
+                                                    testing::noeud(a),
+                                                    testing::noeud(b),
                                                     std::nullopt});
   EXPECT_EQ(view.geometrie.traces, v);
   EXPECT_EQ(view.geometrie.barreJumeaux, byId(doc, Rendu::image).at("t").barreJumeaux);

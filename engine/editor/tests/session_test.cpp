@@ -240,7 +240,8 @@ TEST_F(EditorSessionTest, AddingAChildLaysTheNewDocumentOut) {
   const std::string child = session.addRelative("enfant", "node-10", {}, 0);
 
   long long next = before.nextId;
-  const KinshipChange change = addRelative("enfant", "node-10", {}, before.nodes, before.edges, next);
+  const KinshipChange change =
+      addRelative("enfant", "node-10", {}, before.nodes, before.edges, next);
   const GenogramDocument expected = applyKinshipChange(before, change, next);
   const std::vector<Node> laid = organiserGenogramme(expected.nodes, expected.edges);
   ASSERT_EQ(session.nodes().size(), laid.size());
@@ -261,8 +262,8 @@ struct RelayoutCase {
 TEST_F(EditorSessionTest, OnlyStructuralChangesMoveAPersonFromWhereItWasDragged) {
   const std::vector<RelayoutCase> cases = {
       {"rename", [](EditorSession& s) { s.renameInline("node-8", " Léa ", 0); }, false},
-      {"person field", [](EditorSession& s) { s.updatePerson("node-8", "household", "", "Nid", 0); },
-       false},
+      {"person field",
+       [](EditorSession& s) { s.updatePerson("node-8", "household", "", "Nid", 0); }, false},
       {"new bond", [](EditorSession& s) { s.createBond("node-8", "node-2", "proche", "", "", 0); },
        false},
       {"bond quality",
@@ -274,8 +275,8 @@ TEST_F(EditorSessionTest, OnlyStructuralChangesMoveAPersonFromWhereItWasDragged)
       {"couple quality",
        [](EditorSession& s) { s.updateLine("edge-12", "emotionalType", "conflictuelle", 0); },
        false},
-      {"couple kind", [](EditorSession& s) { s.updateLine("edge-12", "structuralType", "divorce", 0); },
-       true},
+      {"couple kind",
+       [](EditorSession& s) { s.updateLine("edge-12", "structuralType", "divorce", 0); }, true},
       {"new child", [](EditorSession& s) { s.addRelative("enfant", "node-10", {}, 0); }, true},
       {"deleted line", [](EditorSession& s) { s.deleteLine("edge-15", 0); }, true},
   };
@@ -304,8 +305,9 @@ TEST_F(EditorSessionTest, AReopenedRecordKeepsItsMovesUntilItsStructureDiffers) 
     session.applyCanvasChanges({drag}, 0);
     record = session.recordFields();
   }
-  EXPECT_EQ(record["structureSignature"], structureSignatureDigest(structureSignature(
-                                              documentFromJson(record).nodes, documentFromJson(record).edges)));
+  EXPECT_EQ(record["structureSignature"],
+            structureSignatureDigest(structureSignature(documentFromJson(record).nodes,
+                                                        documentFromJson(record).edges)));
 
   const EditorSession reopened(record);
   EXPECT_EQ(nodeIn(reopened, "node-8").position.x, 5000);
@@ -394,10 +396,17 @@ TEST_F(EditorSessionTest, TheCounterStartsAtTwoWhenMissingOrZeroAndAboveEveryDra
 
 TEST_F(EditorSessionTest, OpeningNormalisesAndDropsOrphanUnions) {
   Json record = documentToJson(smallFamily());
-  record["nodes"].push_back(Json{{"id", "union-90"}, {"type", "union"}, {"position", {{"x", 0}, {"y", 0}}}, {"data", Json::object()}});
-  record["edges"].push_back(Json{{"id", "edge-91"}, {"source", "node-8"}, {"sourceHandle", "right"},
-                                 {"target", "union-90"}, {"targetHandle", "union-left"},
-                                 {"type", "relation"}, {"data", {{"structuralType", "mariage"}}}});
+  record["nodes"].push_back(Json{{"id", "union-90"},
+                                 {"type", "union"},
+                                 {"position", {{"x", 0}, {"y", 0}}},
+                                 {"data", Json::object()}});
+  record["edges"].push_back(Json{{"id", "edge-91"},
+                                 {"source", "node-8"},
+                                 {"sourceHandle", "right"},
+                                 {"target", "union-90"},
+                                 {"targetHandle", "union-left"},
+                                 {"type", "relation"},
+                                 {"data", {{"structuralType", "mariage"}}}});
   record["edges"][0]["data"]["siblingStagger"] = 16;  // a stale decoration
   record["nodes"][0]["data"]["metadata"].erase("timeline");
   const EditorSession session(record);
@@ -447,53 +456,94 @@ TEST_F(EditorSessionTest, ARefusedCommandChangesNeitherDocumentCounterNorHistory
        "canevas.err.ajoutRelation",
        "Impossible d’ajouter cette relation : Cette personne a déjà deux parents renseignés."},
       {"bond to a stale person",
-       {{"type", "createBond"}, {"firstId", "patient"}, {"secondId", "node-404"},
+       {{"type", "createBond"},
+        {"firstId", "patient"},
+        {"secondId", "node-404"},
         {"emotionalType", "proche"}},
-       "canevas.err.creerLien", "Impossible de créer ce lien : Personne introuvable."},
+       "canevas.err.creerLien",
+       "Impossible de créer ce lien : Personne introuvable."},
       {"couple twice",
        {{"type", "createCouple"}, {"firstId", "patient"}, {"secondId", "node-10"}},
        "canevas.err.creerCouple",
        "Impossible de créer ce couple : Ces deux personnes forment déjà un couple."},
       {"attach under a stale union",
-       {{"type", "attachChild"}, {"parentId", "node-2"}, {"childId", "node-14"},
+       {{"type", "attachChild"},
+        {"parentId", "node-2"},
+        {"childId", "node-14"},
         {"unionId", "union-404"}},
-       "canevas.err.rattacher", "Impossible de rattacher : Union introuvable."},
+       "canevas.err.rattacher",
+       "Impossible de rattacher : Union introuvable."},
       {"first name of a stale person",
        {{"type", "renameInline"}, {"personId", "node-404"}, {"text", "Lou"}},
-       "relation.err.personneIntrouvableId", "Personne introuvable : node-404"},
+       "relation.err.personneIntrouvableId",
+       "Personne introuvable : node-404"},
       {"field of a stale person",
        {{"type", "updatePerson"}, {"personId", "node-404"}, {"group", "pinned"}, {"value", true}},
-       "relation.err.personneIntrouvableId", nullptr},
-      {"stale line", {{"type", "updateLine"}, {"edgeId", "edge-404"}, {"field", "eventLabel"}, {"value", "x"}},
-       "relation.err.lienIntrouvable", "Lien introuvable."},
+       "relation.err.personneIntrouvableId",
+       nullptr},
+      {"stale line",
+       {{"type", "updateLine"}, {"edgeId", "edge-404"}, {"field", "eventLabel"}, {"value", "x"}},
+       "relation.err.lienIntrouvable",
+       "Lien introuvable."},
       {"couple kind on a children line",
-       {{"type", "updateLine"}, {"edgeId", "edge-5"}, {"field", "structuralType"}, {"value", "mariage"}},
-       "relation.err.typeInapplicable", nullptr},
-      {"delete a stale person", {{"type", "deletePerson"}, {"personId", "node-404"}},
-       "relation.err.personneIntrouvableId", nullptr},
-      {"delete a stale line", {{"type", "deleteLine"}, {"edgeId", "edge-404"}},
-       "relation.err.lienIntrouvable", nullptr},
-      {"stale patient", {{"type", "setPatient"}, {"personId", "node-404"}, {"value", true}},
-       "relation.err.personneIntrouvableId", nullptr},
+       {{"type", "updateLine"},
+        {"edgeId", "edge-5"},
+        {"field", "structuralType"},
+        {"value", "mariage"}},
+       "relation.err.typeInapplicable",
+       nullptr},
+      {"delete a stale person",
+       {{"type", "deletePerson"}, {"personId", "node-404"}},
+       "relation.err.personneIntrouvableId",
+       nullptr},
+      {"delete a stale line",
+       {{"type", "deleteLine"}, {"edgeId", "edge-404"}},
+       "relation.err.lienIntrouvable",
+       nullptr},
+      {"stale patient",
+       {{"type", "setPatient"}, {"personId", "node-404"}, {"value", true}},
+       "relation.err.personneIntrouvableId",
+       nullptr},
       {"stale event",
-       {{"type", "updatePersonEvent"}, {"personId", "patient"}, {"index", 0}, {"field", "date"}, {"value", "1990"}},
-       "session.evenementIntrouvable", "Événement introuvable."},
-      {"missing argument", {{"type", "addRelative"}, {"relativeType", "pere"}},
-       "session.commandeInvalide", "Commande de l’éditeur invalide (addRelative.personId)."},
+       {{"type", "updatePersonEvent"},
+        {"personId", "patient"},
+        {"index", 0},
+        {"field", "date"},
+        {"value", "1990"}},
+       "session.evenementIntrouvable",
+       "Événement introuvable."},
+      {"missing argument",
+       {{"type", "addRelative"}, {"relativeType", "pere"}},
+       "session.commandeInvalide",
+       "Commande de l’éditeur invalide (addRelative.personId)."},
       {"wrong-typed value",
-       {{"type", "updatePerson"}, {"personId", "patient"}, {"group", "identity"}, {"field", "firstName"}, {"value", 3}},
-       "session.commandeInvalide", nullptr},
+       {{"type", "updatePerson"},
+        {"personId", "patient"},
+        {"group", "identity"},
+        {"field", "firstName"},
+        {"value", 3}},
+       "session.commandeInvalide",
+       nullptr},
       {"unknown identity field",
-       {{"type", "updatePerson"}, {"personId", "patient"}, {"group", "identity"}, {"field", "age"}, {"value", "3"}},
-       "session.commandeInvalide", nullptr},
+       {{"type", "updatePerson"},
+        {"personId", "patient"},
+        {"group", "identity"},
+        {"field", "age"},
+        {"value", "3"}},
+       "session.commandeInvalide",
+       nullptr},
       {"unknown group",
        {{"type", "updatePerson"}, {"personId", "patient"}, {"group", "misc"}, {"value", "3"}},
-       "session.commandeInvalide", nullptr},
+       "session.commandeInvalide",
+       nullptr},
       {"negative index",
        {{"type", "deletePersonEvent"}, {"personId", "patient"}, {"index", -1}},
-       "session.commandeInvalide", nullptr},
-      {"canvas change without id", {{"type", "canvasChanges"}, {"nodes", Json::array({Json{{"type", "remove"}}})}},
-       "session.commandeInvalide", nullptr},
+       "session.commandeInvalide",
+       nullptr},
+      {"canvas change without id",
+       {{"type", "canvasChanges"}, {"nodes", Json::array({Json{{"type", "remove"}}})}},
+       "session.commandeInvalide",
+       nullptr},
       {"unknown command", {{"type", "teleport"}}, "session.commandeInvalide", nullptr},
   };
   for (const RefusalCase& c : cases) {
@@ -644,7 +694,8 @@ TEST_F(EditorSessionTest, HouseholdLabelsAreComparedTrimmed) {
   const std::size_t steps = session.history().undoDepth();
   std::string label = "Martin";
   for (const std::string typed : {"D", "Du", "Dupont "}) {
-    const auto selected = session.renameHousehold(label, typed, "Martin", 3000 + 100.0 * typed.size());
+    const auto selected =
+        session.renameHousehold(label, typed, "Martin", 3000 + 100.0 * typed.size());
     ASSERT_TRUE(selected.has_value());
     label = *selected;
   }
@@ -756,14 +807,19 @@ TEST_F(EditorSessionTest, TheViewTextKeptBetweenCallsFollowsEveryKindOfChange) {
   lineSelected.id = "edge-12";
   lineSelected.selected = true;
   const std::vector<std::pair<const char*, std::function<void(EditorSession&)>>> edits = {
-      {"first name", [](EditorSession& s) { s.updatePerson("node-8", "identity", "firstName", "Léa", 0); }},
-      {"gender", [](EditorSession& s) { s.updatePerson("node-10", "identity", "gender", "femme", 1000); }},
-      {"household", [](EditorSession& s) { s.updatePerson("node-8", "household", "", "Nid", 2000); }},
-      {"household renamed", [](EditorSession& s) { s.renameHousehold("Nid", "Abri", "Nid", 3000); }},
+      {"first name",
+       [](EditorSession& s) { s.updatePerson("node-8", "identity", "firstName", "Léa", 0); }},
+      {"gender",
+       [](EditorSession& s) { s.updatePerson("node-10", "identity", "gender", "femme", 1000); }},
+      {"household",
+       [](EditorSession& s) { s.updatePerson("node-8", "household", "", "Nid", 2000); }},
+      {"household renamed",
+       [](EditorSession& s) { s.renameHousehold("Nid", "Abri", "Nid", 3000); }},
       {"drag", [&](EditorSession& s) { s.applyCanvasChanges({move("node-6", 777, 5)}, 4000); }},
       {"measured", [&](EditorSession& s) { s.applyCanvasChanges({measured}, 4100); }},
       {"line selected", [&](EditorSession& s) { s.applyCanvasChanges({lineSelected}, 4200); }},
-      {"couple quality", [](EditorSession& s) { s.updateLine("edge-12", "consanguinity", "force", 5000); }},
+      {"couple quality",
+       [](EditorSession& s) { s.updateLine("edge-12", "consanguinity", "force", 5000); }},
       {"new relative", [](EditorSession& s) { s.addRelative("frere", "node-14", {}, 6000); }},
       {"undo", [](EditorSession& s) { s.undo(); }},
       {"redo", [](EditorSession& s) { s.redo(); }},
@@ -775,8 +831,9 @@ TEST_F(EditorSessionTest, TheViewTextKeptBetweenCallsFollowsEveryKindOfChange) {
   for (const auto& [name, edit] : edits) {
     SCOPED_TRACE(name);
     edit(session);
-    for (const OptionsVue& shown : {options("Abri", std::nullopt), options(std::nullopt, "node-8", false),
-                                    options(std::nullopt, std::nullopt)}) {
+    for (const OptionsVue& shown :
+         {options("Abri", std::nullopt), options(std::nullopt, "node-8", false),
+          options(std::nullopt, std::nullopt)}) {
       const std::string fresh = stringify(session.view(shown));
       EXPECT_EQ(session.viewText(shown), fresh);
       held.update(session, shown);
@@ -857,9 +914,9 @@ TEST_F(EditorSessionTest, RoutingAnnotationsAreSetWhereTheyApplyAndRemovedElsewh
   family.half("wide", "p", kHandleUnionLeft);
   family.child("wide", "k1").child("wide", "k4").child("narrow", "k2").child("narrow", "k3");
   const std::vector<std::pair<const char*, std::pair<double, double>>> places = {
-      {"a", {0, 0}},      {"b", {100, 0}},    {"c", {200, 0}},     {"d", {300, 0}},
+      {"a", {0, 0}},      {"b", {100, 0}},     {"c", {200, 0}},       {"d", {300, 0}},
       {"p", {-100, 0}},   {"wide", {100, 34}}, {"narrow", {200, 34}}, {"k1", {0, 230}},
-      {"k4", {400, 230}}, {"k2", {150, 230}}, {"k3", {250, 230}}};
+      {"k4", {400, 230}}, {"k2", {150, 230}},  {"k3", {250, 230}}};
   Json doc = documentToJson(family.doc);
   for (Json& node : doc["nodes"]) {
     for (const auto& [id, at] : places) {
@@ -924,7 +981,8 @@ std::string counterProblem(const EditorSession& session) {
 }
 
 TEST_F(EditorSessionTest, SeededEditsUndoToTheFirstDocumentAndRedoToTheLast) {
-  const std::vector<std::string> kinds = {"pere", "mere", "frere", "demi-soeur", "conjoint", "enfant"};
+  const std::vector<std::string> kinds = {"pere",       "mere",     "frere",
+                                          "demi-soeur", "conjoint", "enfant"};
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     std::uint64_t state = seed;
     EditorSession session = openSession(smallFamily());
@@ -976,8 +1034,8 @@ TEST_F(EditorSessionTest, SeededEditsUndoToTheFirstDocumentAndRedoToTheLast) {
       held.update(session, shown);
       ASSERT_EQ(held.text(), fresh) << ::testing::PrintToString(log);
       const std::string problem = counterProblem(session);
-      ASSERT_TRUE(problem.empty()) << "seed " << seed << ": " << problem << " after "
-                                   << ::testing::PrintToString(log);
+      ASSERT_TRUE(problem.empty())
+          << "seed " << seed << ": " << problem << " after " << ::testing::PrintToString(log);
     }
     while (session.redo()) {
     }

@@ -19,7 +19,8 @@ std::set<std::string> keysOf(Langue langue) {
 }
 
 bool endsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 TEST(Catalogue, FrenchAndEnglishHoldTheSameKeysWithCompletePluralFamilies) {
@@ -47,7 +48,8 @@ TEST(Catalogue, FrenchAndEnglishHoldTheSameKeysWithCompletePluralFamilies) {
 TEST(Catalogue, LooksUpTextsInTheRequestedLanguage) {
   EXPECT_EQ(traduireEn(Langue::fr, "notation.sansNom"), "Sans nom");
   EXPECT_EQ(traduireEn(Langue::en, "notation.sansNom"), "Unnamed");
-  EXPECT_EQ(traduireEn(Langue::fr, "lien.structurel.jumeaux-mono"), "Jumeaux / jumelles (monozygotes)");
+  EXPECT_EQ(traduireEn(Langue::fr, "lien.structurel.jumeaux-mono"),
+            "Jumeaux / jumelles (monozygotes)");
   EXPECT_EQ(traduireEn(Langue::en, "commun.et"), " and ");
   EXPECT_EQ(traduireEn(Langue::fr, "cgv.sousTitre", {{"date", traduireEn(Langue::fr, "cgv.date")}}),
             "Conditions d’utilisation — version du 19 août 2026");
@@ -95,11 +97,15 @@ TEST(Catalogue, TraduireSelectsPluralsFillsPlaceholdersAndFallsBack) {
       {Langue::fr, "journal.titre", {{"version", 3}}, "Journal d’erreurs — Ziridarivo v3"},
       {Langue::fr, "journal.titre", {{"version", 3.0}}, "Journal d’erreurs — Ziridarivo v3"},
       {Langue::fr, "journal.titre", {{"version", nullptr}}, "Journal d’erreurs — Ziridarivo vnull"},
-      {Langue::en, "app.aVenir.corps", {{"ecran", "{ecran}"}}, "This screen ({ecran}) comes with a later version."},
+      {Langue::en,
+       "app.aVenir.corps",
+       {{"ecran", "{ecran}"}},
+       "This screen ({ecran}) comes with a later version."},
   };
   for (const auto& c : cases) {
     // The long journal texts are checked by their distinctive beginning.
-    const bool wholeText = std::string_view(c.cle) != "reglages.journal.corps" || c.expected == c.cle;
+    const bool wholeText =
+        std::string_view(c.cle) != "reglages.journal.corps" || c.expected == c.cle;
     const std::string text = traduireEn(c.langue, c.cle, c.parametres);
     EXPECT_EQ(wholeText ? text : text.substr(0, c.expected.size()), c.expected)
         << cleLangue(c.langue) << " " << c.cle << " " << c.parametres.dump();
@@ -115,14 +121,28 @@ TEST(Catalogue, PluralCategoriesFollowIntlPluralRules) {
     const char* en;
   };
   const Case cases[] = {
-      {0, "one", "other"},         {-0.0, "one", "other"},     {1, "one", "one"},
-      {-1, "one", "one"},          {0.5, "one", "other"},      {1.5, "one", "other"},
-      {2, "other", "other"},       {1e6, "many", "other"},     {-3e6, "many", "other"},
-      {1e6 + 0.5, "other", "other"}, {2e6 + 1, "other", "other"}, {1e21, "many", "other"},
-      {100000, "other", "other"},  {nan, "other", "other"},    {inf, "other", "other"},
+      {0, "one", "other"},
+      {-0.0, "one", "other"},
+      {1, "one", "one"},
+      {-1, "one", "one"},
+      {0.5, "one", "other"},
+      {1.5, "one", "other"},
+      {2, "other", "other"},
+      {1e6, "many", "other"},
+      {-3e6, "many", "other"},
+      {1e6 + 0.5, "other", "other"},
+      {2e6 + 1, "other", "other"},
+      {1e21, "many", "other"},
+      {100000, "other", "other"},
+      {nan, "other", "other"},
+      {inf, "other", "other"},
       // Intl rounds the shortest decimal form to three fraction digits first.
-      {1.0001, "one", "one"},      {1.0005, "one", "other"},   {1.9999, "other", "other"},
-      {0.0004, "one", "other"},    {999999.9996, "many", "other"}, {1000000.0005, "other", "other"},
+      {1.0001, "one", "one"},
+      {1.0005, "one", "other"},
+      {1.9999, "other", "other"},
+      {0.0004, "one", "other"},
+      {999999.9996, "many", "other"},
+      {1000000.0005, "other", "other"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pluralCategory(Langue::fr, c.n), c.fr) << c.n;
@@ -169,7 +189,8 @@ TEST(Catalogue, CurrentLanguageDrivesTraduireAndTheEffectiveLocale) {
 }
 
 TEST(Catalogue, ValuesInAllLanguagesAreDistinctAndNeverPseudo) {
-  EXPECT_EQ(valuesInAllLanguages("notation.sansNom"), (std::vector<std::string>{"Sans nom", "Unnamed"}));
+  EXPECT_EQ(valuesInAllLanguages("notation.sansNom"),
+            (std::vector<std::string>{"Sans nom", "Unnamed"}));
   EXPECT_EQ(valuesInAllLanguages("marque.nom"), (std::vector<std::string>{"Nordelys"}));
   EXPECT_TRUE(valuesInAllLanguages("cle.absente").empty());
 }

@@ -78,7 +78,8 @@ class GtkNativeServices final : public NativeServices {
 
 class Shell {
  public:
-  Shell(AppContext context, const LaunchOptions& options) : context_(std::move(context)), options_(options) {}
+  Shell(AppContext context, const LaunchOptions& options)
+      : context_(std::move(context)), options_(options) {}
 
   int run(const char* programName);
 
@@ -94,12 +95,14 @@ class Shell {
   static gboolean onBridgeMessage(WebKitUserContentManager* manager, JSCValue* message,
                                   WebKitScriptMessageReply* reply, gpointer self);
   static gboolean onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
-  static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
   static void onViewClose(WebKitWebView* view, gpointer self);
   static gboolean onDeleteEvent(GtkWidget* window, GdkEvent* event, gpointer self);
-  static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
-  static void onAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
+  static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                     gpointer self);
+  static void onAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session,
+                                  gpointer self);
   static WebKitWebView* onCreateAutomatedView(WebKitAutomationSession* session, gpointer self);
 
   void setUp();
@@ -129,7 +132,8 @@ GtkWindow* GtkNativeServices::parent() const { return shell_.window(); }
 
 void GtkNativeServices::runFileChooser(GtkFileChooserNative* chooser, PathAnswer answer) {
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-  g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+  g_signal_connect(chooser, "response",
+                   G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
                      std::unique_ptr<PathAnswer> answer(static_cast<PathAnswer*>(data));
                      std::optional<std::string> path;
                      if (response == GTK_RESPONSE_ACCEPT) {
@@ -147,14 +151,16 @@ void GtkNativeServices::runFileChooser(GtkFileChooserNative* chooser, PathAnswer
 }
 
 void GtkNativeServices::chooseFolder(PathAnswer answer) {
-  runFileChooser(gtk_file_chooser_native_new(shell_.config().productName.c_str(), parent(),
-                                             GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr),
-                 std::move(answer));
+  runFileChooser(
+      gtk_file_chooser_native_new(shell_.config().productName.c_str(), parent(),
+                                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr),
+      std::move(answer));
 }
 
 void GtkNativeServices::chooseSaveFile(const SaveDialogRequest& request, PathAnswer answer) {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      shell_.config().productName.c_str(), parent(), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(shell_.config().productName.c_str(), parent(),
+                                  GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* fileChooser = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_do_overwrite_confirmation(fileChooser, TRUE);
   gtk_file_chooser_set_current_name(fileChooser, request.defaultName.c_str());
@@ -168,15 +174,19 @@ void GtkNativeServices::chooseSaveFile(const SaveDialogRequest& request, PathAns
   runFileChooser(chooser, std::move(answer));
 }
 
-void GtkNativeServices::runMessageDialog(GtkMessageType type, GtkButtonsType buttons, const std::string& text,
-                                         std::function<void(int)> done) {
+void GtkNativeServices::runMessageDialog(GtkMessageType type, GtkButtonsType buttons,
+                                         const std::string& text, std::function<void(int)> done) {
   // The text is shown as given, never read as markup or a format.
-  GtkWidget* dialog = gtk_message_dialog_new(parent(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             type, buttons, "%s", text.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(
+      parent(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type, buttons,
+      "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), shell_.config().productName.c_str());
-  if (buttons == GTK_BUTTONS_YES_NO) gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO);
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* widget, gint response, gpointer data) {
-                     std::unique_ptr<std::function<void(int)>> done(static_cast<std::function<void(int)>*>(data));
+  if (buttons == GTK_BUTTONS_YES_NO)
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO);
+  g_signal_connect(dialog, "response",
+                   G_CALLBACK(+[](GtkDialog* widget, gint response, gpointer data) {
+                     std::unique_ptr<std::function<void(int)>> done(
+                         static_cast<std::function<void(int)>*>(data));
                      gtk_widget_destroy(GTK_WIDGET(widget));
                      (*done)(response);
                    }),
@@ -185,13 +195,15 @@ void GtkNativeServices::runMessageDialog(GtkMessageType type, GtkButtonsType but
 }
 
 void GtkNativeServices::showMessage(const std::string& text, std::function<void()> closed) {
-  runMessageDialog(GTK_MESSAGE_INFO, GTK_BUTTONS_OK, text, [closed = std::move(closed)](int) { closed(); });
+  runMessageDialog(GTK_MESSAGE_INFO, GTK_BUTTONS_OK, text,
+                   [closed = std::move(closed)](int) { closed(); });
 }
 
 void GtkNativeServices::askConfirmation(const std::string& text, std::function<void(bool)> answer) {
   // Closing the dialog any other way than "Yes" is a no.
-  runMessageDialog(GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, text,
-                   [answer = std::move(answer)](int response) { answer(response == GTK_RESPONSE_YES); });
+  runMessageDialog(
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, text,
+      [answer = std::move(answer)](int response) { answer(response == GTK_RESPONSE_YES); });
 }
 
 void GtkNativeServices::printPage(std::function<void()> done) {
@@ -219,9 +231,11 @@ void GtkNativeServices::printPage(std::function<void()> done) {
 
 void Shell::serveAsset(WebKitURISchemeRequest* request, gpointer self) {
   const AppConfig& config = static_cast<Shell*>(self)->config();
-  const std::optional<std::string> path = assetPathForUri(config, webkit_uri_scheme_request_get_uri(request));
+  const std::optional<std::string> path =
+      assetPathForUri(config, webkit_uri_scheme_request_get_uri(request));
   GBytes* bytes =
-      path ? g_resources_lookup_data(path->c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr) : nullptr;
+      path ? g_resources_lookup_data(path->c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)
+           : nullptr;
   if (!bytes) {
     GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s",
                                 webkit_uri_scheme_request_get_uri(request));
@@ -248,16 +262,18 @@ void Shell::serveAsset(WebKitURISchemeRequest* request, gpointer self) {
   g_bytes_unref(bytes);
 }
 
-gboolean Shell::onBridgeMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                                gpointer self) {
+gboolean Shell::onBridgeMessage(WebKitUserContentManager*, JSCValue* message,
+                                WebKitScriptMessageReply* reply, gpointer self) {
   auto* shell = static_cast<Shell*>(self);
   const char* pageUri = shell->view_ ? webkit_web_view_get_uri(shell->view_) : nullptr;
   if (!pageUri || !isOwnUri(shell->config(), pageUri)) {
-    webkit_script_message_reply_return_error_message(reply, "native commands are refused to this page");
+    webkit_script_message_reply_return_error_message(reply,
+                                                     "native commands are refused to this page");
     return TRUE;
   }
   if (!jsc_value_is_string(message)) {
-    webkit_script_message_reply_return_error_message(reply, "malformed bridge request: expected JSON text");
+    webkit_script_message_reply_return_error_message(
+        reply, "malformed bridge request: expected JSON text");
     return TRUE;
   }
   char* request = jsc_value_to_string(message);
@@ -303,21 +319,24 @@ gboolean Shell::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, 
   return TRUE;
 }
 
-gboolean Shell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                               gpointer self) {
+gboolean Shell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                               WebKitPolicyDecisionType type, gpointer self) {
   auto* shell = static_cast<Shell*>(self);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
   }
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const bool ownPage = isOwnUri(shell->config(), uri) || uri == "about:blank" || uri == "about:srcdoc";
+  const bool ownPage =
+      isOwnUri(shell->config(), uri) || uri == "about:blank" || uri == "about:srcdoc";
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && ownPage) return FALSE;
 
   // The window shows only the application; a link the user follows to the
   // web opens in the user's browser instead.
-  const bool webLink = uri.rfind("https://", 0) == 0 || uri.rfind("http://", 0) == 0 || uri.rfind("mailto:", 0) == 0;
+  const bool webLink =
+      uri.rfind("https://", 0) == 0 || uri.rfind("http://", 0) == 0 || uri.rfind("mailto:", 0) == 0;
   if (webLink && webkit_navigation_action_is_user_gesture(action)) {
     gtk_show_uri_on_window(shell->window(), uri.c_str(), GDK_CURRENT_TIME, nullptr);
   }
@@ -373,11 +392,13 @@ void Shell::closeAfterPageWrites() {
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<CloseWait> wait(static_cast<CloseWait*>(data));
         GError* error = nullptr;
-        if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+        if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(view), result, &error)) {
           g_object_unref(value);
         }
         if (error) {
-          std::cerr << "ziridarivo: the page could not finish its writes before closing: " << error->message << "\n";
+          std::cerr << "ziridarivo: the page could not finish its writes before closing: "
+                    << error->message << "\n";
           g_error_free(error);
         }
         if (wait->delay) g_source_remove(wait->delay);
@@ -392,7 +413,8 @@ void Shell::closeNow() {
   if (window_) gtk_widget_destroy(window_);
 }
 
-void Shell::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
+void Shell::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                   gpointer self) {
   auto* shell = static_cast<Shell*>(self);
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit" : "crash";
   // Reloading brings the user back to the records (the data is in web
@@ -405,14 +427,15 @@ void Shell::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminat
   webkit_web_view_load_uri(view, shell->config().startUrl().c_str());
 }
 
-void Shell::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+void Shell::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session,
+                                gpointer self) {
   auto* shell = static_cast<Shell*>(self);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, shell->config().productName.c_str());
   unsigned major = 0, minor = 0, micro = 0;
   std::sscanf(shell->config().version.c_str(), "%u.%u.%u", &major, &minor, &micro);
-  webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
-                                      static_cast<guint64>(micro));
+  webkit_application_info_set_version(info, static_cast<guint64>(major),
+                                      static_cast<guint64>(minor), static_cast<guint64>(micro));
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(onCreateAutomatedView), self);
@@ -427,7 +450,8 @@ void Shell::setUp() {
   const AppConfig& config = context_.config;
   // Web storage (the record database, settings) persists in the user's data home.
   gchar* dataDir = g_build_filename(g_get_user_data_dir(), config.dataFolderName.c_str(), nullptr);
-  gchar* cacheDir = g_build_filename(g_get_user_cache_dir(), config.dataFolderName.c_str(), nullptr);
+  gchar* cacheDir =
+      g_build_filename(g_get_user_cache_dir(), config.dataFolderName.c_str(), nullptr);
   WebKitWebsiteDataManager* dataManager = webkit_website_data_manager_new(
       "base-data-directory", dataDir, "base-cache-directory", cacheDir, nullptr);
   g_free(dataDir);
@@ -435,9 +459,10 @@ void Shell::setUp() {
   webContext_ = webkit_web_context_new_with_website_data_manager(dataManager);
   g_object_unref(dataManager);
   webkit_web_context_set_cache_model(webContext_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  webkit_web_context_register_uri_scheme(webContext_, config.scheme.c_str(), serveAsset, this, nullptr);
-  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(webContext_),
-                                                         config.scheme.c_str());
+  webkit_web_context_register_uri_scheme(webContext_, config.scheme.c_str(), serveAsset, this,
+                                         nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(
+      webkit_web_context_get_security_manager(webContext_), config.scheme.c_str());
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(webContext_, TRUE);
     g_signal_connect(webContext_, "automation-started", G_CALLBACK(onAutomationStarted), this);
@@ -446,13 +471,16 @@ void Shell::setUp() {
   // The bridge and its page script; the page's own dialogs are answered by
   // the script-dialog handler of the view.
   contentManager_ = webkit_user_content_manager_new();
-  g_signal_connect(contentManager_, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
+  g_signal_connect(contentManager_,
+                   (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
                    G_CALLBACK(onBridgeMessage), this);
-  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, kHandlerName, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_,
+                                                                         kHandlerName, nullptr);
   const std::string ownPages = config.origin() + "/*";
   const gchar* const allowList[] = {ownPages.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
   webkit_user_content_manager_add_script(contentManager_, script);
   webkit_user_script_unref(script);
 
@@ -467,8 +495,9 @@ void Shell::openWindow() {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext_, "user-content-manager",
-                                       contentManager_, "settings", settings, "is-controlled-by-automation",
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext_,
+                                       "user-content-manager", contentManager_, "settings",
+                                       settings, "is-controlled-by-automation",
                                        options_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
@@ -526,7 +555,8 @@ int Shell::run(const char* programName) {
     return 1;
   }
   // Driven runs stay apart from a window the user has open.
-  const GApplicationFlags flags = options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+  const GApplicationFlags flags =
+      options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
   app_ = gtk_application_new(context_.config.identifier.c_str(), flags);
   g_set_application_name(context_.config.productName.c_str());
   g_signal_connect(app_, "startup", G_CALLBACK(onStartup), this);
@@ -541,7 +571,8 @@ int Shell::run(const char* programName) {
 }  // namespace
 
 bool isEmbedded(const std::string& resourcePath) {
-  return g_resources_get_info(resourcePath.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr);
+  return g_resources_get_info(resourcePath.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr,
+                              nullptr);
 }
 
 int run(const AppContext& context, const LaunchOptions& options, const char* programName) {

@@ -44,7 +44,12 @@ export function LayersPanel({ branches, replies, onToggle, onExpandAll, onClose 
   const unePliee = liste.some(({ branche }) => replies.has(branche.attacheId));
 
   return (
-    <aside className="volet-calques" role="complementary" aria-label={traduire('calques.titre')} data-visite="volet-calques">
+    <aside
+      className="volet-calques"
+      role="complementary"
+      aria-label={traduire('calques.titre')}
+      data-visite="volet-calques"
+    >
       <header className="volet-calques-entete">
         <h2>{traduire('calques.titre')}</h2>
         <button
@@ -83,7 +88,9 @@ export function LayersPanel({ branches, replies, onToggle, onExpandAll, onClose 
                     {repliee ? '▸' : '▾'}
                   </span>
                   <span className="volet-calques-nom">{branche.nom}</span>
-                  <span className="volet-calques-compte">{traduire('calques.personnes', { n: branche.nbPersonnes })}</span>
+                  <span className="volet-calques-compte">
+                    {traduire('calques.personnes', { n: branche.nbPersonnes })}
+                  </span>
                 </button>
               </li>
             );

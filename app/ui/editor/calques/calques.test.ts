@@ -14,7 +14,10 @@ beforeAll(async () => {
 
 describe('calques', () => {
   it('finds on the projected structure what the whole document holds', () => {
-    for (const [personnes, graine] of [[150, 7], [400, 3]]) {
+    for (const [personnes, graine] of [
+      [150, 7],
+      [400, 3],
+    ]) {
       const doc = appeler<GenogramDocument>('genererGenogramme', personnes, graine);
       const entier = appeler<unknown>('trouverBranches', doc, null);
       const arbre = calques.trouverBranches(doc.nodes, doc.edges, null);

@@ -16,7 +16,14 @@ import {
   type SyntheticEvent,
 } from 'react';
 
-import { dessin, type PersonMetadata, type TypeParent, type VueLien, type VueNoeud, type VuePersonne } from '../../../engine';
+import {
+  dessin,
+  type PersonMetadata,
+  type TypeParent,
+  type VueLien,
+  type VueNoeud,
+  type VuePersonne,
+} from '../../../engine';
 import { findNodeElement, NO_DRAG_CLASS, NodeToolbarAnchor, useCanvasTransform } from '../../canvas';
 import { traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
@@ -145,7 +152,8 @@ function lireAlentours(personId: string): { personne: Rect; cadre: Rect; obstacl
     }
   }
   const zone = canevas.closest('.editeur-canevas') ?? canevas.parentElement;
-  for (const dessus of zone?.querySelectorAll(RECOUVREMENTS) ?? []) obstacles.push(rect(dessus.getBoundingClientRect()));
+  for (const dessus of zone?.querySelectorAll(RECOUVREMENTS) ?? [])
+    obstacles.push(rect(dessus.getBoundingClientRect()));
   return { personne: rect(element.getBoundingClientRect()), cadre: rect(canevas.getBoundingClientRect()), obstacles };
 }
 
@@ -205,7 +213,14 @@ function Menu({
     montrer(menu, entrees[(ici + pas + entrees.length) % entrees.length]!);
   };
   return (
-    <div ref={ref} role="menu" aria-label={label} className={`halo-menu ${place}`} data-visite={visite} onKeyDown={fleches}>
+    <div
+      ref={ref}
+      role="menu"
+      aria-label={label}
+      className={`halo-menu ${place}`}
+      data-visite={visite}
+      onKeyDown={fleches}
+    >
       {children}
     </div>
   );
@@ -312,8 +327,8 @@ function MarqueGenre({ genre }: { genre: string }) {
 /** The birth and death labels stand on two lines above the symbol. */
 function datesEmpilees(id: string, metadata: PersonMetadata, jour: string): boolean {
   try {
-    return dessin.annotationsPersonne({ id, type: 'genogram', position: { x: 0, y: 0 }, data: { metadata } }, jour).annees
-      .empile;
+    return dessin.annotationsPersonne({ id, type: 'genogram', position: { x: 0, y: 0 }, data: { metadata } }, jour)
+      .annees.empile;
   } catch (error) {
     console.error('Annotations de la personne indisponibles :', error);
     return false;
@@ -391,7 +406,8 @@ export function PersonHalo(props: PersonHaloProps) {
       event.preventDefault();
       event.stopImmediatePropagation();
       const { menu, maltraitance, choix } = etatRef.current;
-      const retour = menu === 'lien' || maltraitance !== null ? pilules.lien : choix?.kind === 'enfant' ? pilules.bas : pilules.haut;
+      const retour =
+        menu === 'lien' || maltraitance !== null ? pilules.lien : choix?.kind === 'enfant' ? pilules.bas : pilules.haut;
       setEtat(ETAT_REPOS);
       // The pill that opened it takes the focus back.
       requestAnimationFrame(() => retour.current?.focus({ preventScroll: true }));
@@ -436,7 +452,10 @@ export function PersonHalo(props: PersonHaloProps) {
         {etat.choix.choix.prompt}
       </div>
       {etat.choix.choix.options.map((option) => (
-        <Entree key={option.id} onChoisir={() => ajouter(etat.choix!.kind, { key: etat.choix!.choix.key, id: option.id })}>
+        <Entree
+          key={option.id}
+          onChoisir={() => ajouter(etat.choix!.kind, { key: etat.choix!.choix.key, id: option.id })}
+        >
           {option.label}
         </Entree>
       ))}
@@ -629,7 +648,9 @@ export function PersonHalo(props: PersonHaloProps) {
               visite="halo-lien"
               ouverte={etat.menu === 'lien' || etat.maltraitance !== null}
               onPresser={() =>
-                setEtat(etat.menu === 'lien' || etat.maltraitance !== null ? ETAT_REPOS : { ...ETAT_REPOS, menu: 'lien' })
+                setEtat(
+                  etat.menu === 'lien' || etat.maltraitance !== null ? ETAT_REPOS : { ...ETAT_REPOS, menu: 'lien' },
+                )
               }
             />
             {(etat.menu === 'lien' || etat.maltraitance !== null) && menuLien}

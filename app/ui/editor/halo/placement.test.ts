@@ -23,7 +23,10 @@ function boites(personne: Rect, obstacles: Rect[] = []) {
 const croise = (a: Rect, b: Rect) =>
   a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 const dedans = (a: Rect) =>
-  a.x >= CADRE.x && a.y >= CADRE.y && a.x + a.width <= CADRE.x + CADRE.width && a.y + a.height <= CADRE.y + CADRE.height;
+  a.x >= CADRE.x &&
+  a.y >= CADRE.y &&
+  a.x + a.width <= CADRE.x + CADRE.width &&
+  a.y + a.height <= CADRE.y + CADRE.height;
 
 describe('where the quick-add toolbar stands', () => {
   it('keeps every part on its own side when nothing is in the way', () => {
@@ -49,7 +52,8 @@ describe('where the quick-add toolbar stands', () => {
       expect(dedans(r), cle).toBe(true);
       expect(croise(r, personne), cle).toBe(false);
     }
-    for (const a of parts) for (const b of parts) if (a !== b) expect(croise(a.r, b.r), `${a.cle} / ${b.cle}`).toBe(false);
+    for (const a of parts)
+      for (const b of parts) if (a !== b) expect(croise(a.r, b.r), `${a.cle} / ${b.cle}`).toBe(false);
   });
 
   it('moves the parts above a person of the top row below it, past the child pill', () => {

@@ -66,11 +66,21 @@ export function rectPartie(personne: Rect, taille: { width: number; height: numb
     case 'top':
       return { x: personne.x + personne.width * a - width * a, y: personne.y - p.offset - height, width, height };
     case 'bottom':
-      return { x: personne.x + personne.width * a - width * a, y: personne.y + personne.height + p.offset, width, height };
+      return {
+        x: personne.x + personne.width * a - width * a,
+        y: personne.y + personne.height + p.offset,
+        width,
+        height,
+      };
     case 'left':
       return { x: personne.x - p.offset - width, y: personne.y + personne.height * a - height * a, width, height };
     case 'right':
-      return { x: personne.x + personne.width + p.offset, y: personne.y + personne.height * a - height * a, width, height };
+      return {
+        x: personne.x + personne.width + p.offset,
+        y: personne.y + personne.height * a - height * a,
+        width,
+        height,
+      };
   }
 }
 
@@ -80,7 +90,10 @@ function croise(a: Rect, b: Rect): boolean {
 
 function dedans(a: Rect, cadre: Rect): boolean {
   return (
-    a.x >= cadre.x && a.y >= cadre.y && a.x + a.width <= cadre.x + cadre.width && a.y + a.height <= cadre.y + cadre.height
+    a.x >= cadre.x &&
+    a.y >= cadre.y &&
+    a.x + a.width <= cadre.x + cadre.width &&
+    a.y + a.height <= cadre.y + cadre.height
   );
 }
 
@@ -106,7 +119,9 @@ export function placerHalo(entree: EntreePlacement): Record<string, PlacementPar
     const boite = (p: PlacementPartie) => rectPartie(personne, partie.taille, p);
     const libreDesParties = (p: PlacementPartie) => !occupes.some((r) => croise(r, boite(p)));
     const choisi =
-      candidats.find((p) => dedans(boite(p), cadre) && libreDesParties(p) && !obstacles.some((r) => croise(r, boite(p)))) ??
+      candidats.find(
+        (p) => dedans(boite(p), cadre) && libreDesParties(p) && !obstacles.some((r) => croise(r, boite(p))),
+      ) ??
       candidats.find((p) => dedans(boite(p), cadre) && libreDesParties(p)) ??
       candidats[0]!;
     places[partie.cle] = choisi;

@@ -10,7 +10,16 @@ import { LabeledField } from './LabeledField';
 import { metadonnees, useGardesParente, vocabulaireNotation } from './lecture';
 import type { LienFiche, MemberSheetProps, NoeudFiche, PersonneFiche } from './types';
 
-const TYPES: readonly TypeParent[] = ['pere', 'mere', 'frere', 'soeur', 'demi-frere', 'demi-soeur', 'conjoint', 'enfant'];
+const TYPES: readonly TypeParent[] = [
+  'pere',
+  'mere',
+  'frere',
+  'soeur',
+  'demi-frere',
+  'demi-soeur',
+  'conjoint',
+  'enfant',
+];
 
 const GENRE_DU_TYPE: Partial<Record<TypeParent, string>> = {
   pere: 'homme',
@@ -51,7 +60,13 @@ interface Saisie {
 
 export function AddRelativeForm({ node, nodes, edges, onAddRelation }: Props) {
   const [etape, setEtape] = useState<Etape>({ quoi: 'repos' });
-  const [saisie, setSaisie] = useState<Saisie>({ firstName: '', lastName: '', gender: '', birthDate: '', lifeSymbol: '' });
+  const [saisie, setSaisie] = useState<Saisie>({
+    firstName: '',
+    lastName: '',
+    gender: '',
+    birthDate: '',
+    lifeSymbol: '',
+  });
   const prenomRef = useRef<HTMLInputElement>(null);
   const typesRef = useRef<HTMLDivElement>(null);
   // Back at rest, the keyboard focus returns to the kind it left from.

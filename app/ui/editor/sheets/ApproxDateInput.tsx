@@ -20,7 +20,15 @@ interface Props {
  * A date as the clinician knows it ("vers 1980", "12/05/1980"). A text the
  * date reader does not recognise is flagged under the field but stored as typed.
  */
-export function ApproxDateInput({ value, onChange, label, ariaLabel, exemple = 'dates.exemple.naissance', id, autoFocus }: Props) {
+export function ApproxDateInput({
+  value,
+  onChange,
+  label,
+  ariaLabel,
+  exemple = 'dates.exemple.naissance',
+  id,
+  autoFocus,
+}: Props) {
   const propre = useId();
   const champ = id ?? propre;
   const avertissement = `${champ}-format`;

@@ -48,7 +48,11 @@ function lire(nature: Nature, selfId: string, autreId: string, document: Documen
       const [parent, enfant] = nature === 'enfant-de' ? [autreId, selfId] : [selfId, autreId];
       const { motif, avertissement } = gardes.checkAttachChild(document, parent, enfant);
       if (motif) return { ...RIEN, motif: motif.texte };
-      return { motif: null, detache: avertissement, unions: gardes.checkAddRelative(document, 'enfant', parent).choices };
+      return {
+        motif: null,
+        detache: avertissement,
+        unions: gardes.checkAddRelative(document, 'enfant', parent).choices,
+      };
     }
     return { ...RIEN, motif: gardes.checkBond(document, selfId, autreId)?.texte ?? null };
   } catch (error) {
@@ -58,14 +62,28 @@ function lire(nature: Nature, selfId: string, autreId: string, document: Documen
   }
 }
 
-export function LinkExistingForm({ node, nodes, edges, onAddTransversalRelation, onAddFiliation, onLinkAsCouple }: Props) {
+export function LinkExistingForm({
+  node,
+  nodes,
+  edges,
+  onAddTransversalRelation,
+  onAddFiliation,
+  onLinkAsCouple,
+}: Props) {
   const [ouvert, setOuvert] = useState(false);
   const [autreId, setAutreId] = useState('');
   const [nature, setNature] = useState<Nature>('normal');
   const [qualite, setQualite] = useState('proche');
   // The union picked, remembered with the list it was picked from: a new list starts on its first entry.
   const [unionChoisie, setUnionChoisie] = useState<{ liste: string; id: string } | null>(null);
-  const ids = { titre: useId(), personne: useId(), nature: useId(), qualite: useId(), union: useId(), message: useId() };
+  const ids = {
+    titre: useId(),
+    personne: useId(),
+    nature: useId(),
+    qualite: useId(),
+    union: useId(),
+    message: useId(),
+  };
 
   const personnes = useMemo(
     () =>

@@ -141,7 +141,13 @@ export function MemberSheet(props: MemberSheetProps) {
       </label>
 
       <SheetSection titre={traduire('fiche.membre.ajouter')}>
-        <AddRelativeForm key={`ajout-${node.id}`} node={node} nodes={nodes} edges={edges} onAddRelation={props.onAddRelation} />
+        <AddRelativeForm
+          key={`ajout-${node.id}`}
+          node={node}
+          nodes={nodes}
+          edges={edges}
+          onAddRelation={props.onAddRelation}
+        />
         {autres && (
           <LinkExistingForm
             key={`lien-${node.id}`}
@@ -201,7 +207,11 @@ export function MemberSheet(props: MemberSheetProps) {
         />
         {!avecSymbole && (
           <label className="fiche-case">
-            <input type="checkbox" checked={decede} onChange={(event) => identite('isDeceased', event.target.checked)} />
+            <input
+              type="checkbox"
+              checked={decede}
+              onChange={(event) => identite('isDeceased', event.target.checked)}
+            />
             {traduire('fiche.membre.decede')}
           </label>
         )}
@@ -234,7 +244,11 @@ export function MemberSheet(props: MemberSheetProps) {
       </div>
 
       {!avecSymbole && (
-        <SheetSection key={`conditions-${node.id}`} titre={traduire('fiche.membre.conditions')} ouverte={clinical.length > 0}>
+        <SheetSection
+          key={`conditions-${node.id}`}
+          titre={traduire('fiche.membre.conditions')}
+          ouverte={clinical.length > 0}
+        >
           <div role="group" aria-label={traduire('fiche.membre.conditions')} className="fiche-conditions">
             {vocabulaire.conditions.map((condition) => (
               <label key={condition.cle} className="fiche-case">

@@ -176,7 +176,10 @@ export function RelationSheet(props: RelationSheetProps) {
             id="ei-consang"
             label={traduire('fiche.lien.consanguinite')}
             value={parmi(data.consanguinity, CONSANGUINITES, 'auto')}
-            options={CONSANGUINITES.map((valeur) => ({ value: valeur, label: traduire(`lien.consanguinite.${valeur}`) }))}
+            options={CONSANGUINITES.map((valeur) => ({
+              value: valeur,
+              label: traduire(`lien.consanguinite.${valeur}`),
+            }))}
             onChange={props.onUpdateConsanguinity}
           >
             {lu.parente !== null && <p className="fiche-aide">{lu.parente}</p>}

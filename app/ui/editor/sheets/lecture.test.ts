@@ -20,7 +20,12 @@ function geler<T>(valeur: T): T {
   return valeur;
 }
 
-const personne = (id: string, firstName: string, lastName: string, extra: Record<string, unknown> = {}): NoeudFiche => ({
+const personne = (
+  id: string,
+  firstName: string,
+  lastName: string,
+  extra: Record<string, unknown> = {},
+): NoeudFiche => ({
   id,
   type: 'genogram',
   position: { x: 0, y: 0 },
@@ -36,7 +41,14 @@ const personne = (id: string, firstName: string, lastName: string, extra: Record
   },
 });
 const union = (id: string): NoeudFiche => ({ id, type: 'union', position: { x: 10, y: 0 }, data: {} });
-const lien = (id: string, source: string, sourceHandle: string, target: string, targetHandle: string, data: object): LienFiche => ({
+const lien = (
+  id: string,
+  source: string,
+  sourceHandle: string,
+  target: string,
+  targetHandle: string,
+  data: object,
+): LienFiche => ({
   id,
   source,
   sourceHandle,
@@ -67,7 +79,11 @@ const edges = geler([
   lien('e4', 'u1', 'union-children', 'lea', 'top', { structuralType: 'filiation', filiationKind: 'adoption' }),
   lien('e5', 'paul', 'right', 'u2', 'union-left', { structuralType: 'divorce' }),
   lien('e6', 'u2', 'union-children', 'zoe', 'top', { structuralType: 'filiation' }),
-  lien('e7', 'hugo', 'right', 'lea', 'left', { emotionalType: 'violence-sexuelle', direction: 'aToB', eventLabel: 'depuis 2015' }),
+  lien('e7', 'hugo', 'right', 'lea', 'left', {
+    emotionalType: 'violence-sexuelle',
+    direction: 'aToB',
+    eventLabel: 'depuis 2015',
+  }),
   lien('e8', 'aieul', 'bottom', 'paul', 'top', { structuralType: 'filiation' }),
   lien('e9', 'aieul', 'bottom', 'oncle', 'top', { structuralType: 'filiation' }),
 ]);
@@ -82,7 +98,9 @@ describe('the light document the sheets ask the engine on', () => {
   it('gets the same answers as the whole document from every guard and reading', () => {
     for (const id of personnes) {
       for (const type of TYPES) {
-        expect(gardes.checkAddRelative(leger, type, id), `${type} ${id}`).toEqual(gardes.checkAddRelative(complet, type, id));
+        expect(gardes.checkAddRelative(leger, type, id), `${type} ${id}`).toEqual(
+          gardes.checkAddRelative(complet, type, id),
+        );
       }
     }
     for (const [a, b] of paires) {
@@ -102,14 +120,21 @@ describe('the light document the sheets ask the engine on', () => {
 
   it('stays the same object while only what the guards ignore changes, and follows names and lines', () => {
     const avecNotes = nodes.map((n) =>
-      n.id === 'lea' ? { ...n, data: { metadata: { ...(n.data as { metadata: object }).metadata, clinicalNotes: 'Autre' } } } : n,
+      n.id === 'lea'
+        ? { ...n, data: { metadata: { ...(n.data as { metadata: object }).metadata, clinicalNotes: 'Autre' } } }
+        : n,
     );
     const avecDate = edges.map((e) => (e.id === 'e1' ? { ...e, data: { ...e.data, dateUnion: '1976' } } : e));
     expect(documentLu(avecNotes, avecDate)).toBe(leger);
 
     const renomme = nodes.map((n) =>
       n.id === 'lea'
-        ? { ...n, data: { metadata: { ...(n.data as { metadata: { identity: object } }).metadata, identity: { firstName: 'Lia' } } } }
+        ? {
+            ...n,
+            data: {
+              metadata: { ...(n.data as { metadata: { identity: object } }).metadata, identity: { firstName: 'Lia' } },
+            },
+          }
         : n,
     );
     expect(documentLu(renomme, edges)).not.toBe(leger);

@@ -31,7 +31,12 @@ export const QUALITES = [
 ] as const;
 
 /** Directional qualities, offered only between two persons. */
-export const MALTRAITANCES = ['violence-physique', 'violence-psychologique', 'violence-sexuelle', 'negligence'] as const;
+export const MALTRAITANCES = [
+  'violence-physique',
+  'violence-psychologique',
+  'violence-sexuelle',
+  'negligence',
+] as const;
 
 export function estMaltraitance(qualite: string): boolean {
   return (MALTRAITANCES as readonly string[]).includes(qualite);

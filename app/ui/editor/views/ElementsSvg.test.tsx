@@ -20,7 +20,8 @@ function attendu(elements: readonly ElementSvg[], dom: Element[]) {
   expect(dom.map((el) => el.tagName)).toEqual(elements.map((e) => e.kind));
   elements.forEach((e, i) => {
     const el = dom[i]!;
-    for (const [nom, valeur] of Object.entries(e.attrs)) expect([nom, el.getAttribute(nom)]).toEqual([nom, String(valeur)]);
+    for (const [nom, valeur] of Object.entries(e.attrs))
+      expect([nom, el.getAttribute(nom)]).toEqual([nom, String(valeur)]);
     if (e.text) expect(el.firstChild?.textContent).toBe(e.text);
     attendu(e.children ?? [], [...el.children]);
   });
@@ -31,7 +32,12 @@ describe('engine drawings in the page', () => {
     const symbole = dessin.symbolePersonne({
       id: 'p-1',
       position: { x: 0, y: 0 },
-      data: { metadata: { identity: { gender: 'femme', isDeceased: true, clinical: ['recovery', 'illnessMental'] }, isPatient: true } },
+      data: {
+        metadata: {
+          identity: { gender: 'femme', isDeceased: true, clinical: ['recovery', 'illnessMental'] },
+          isPatient: true,
+        },
+      },
     });
     const relation = dessin.dessinRelationCanevas(
       {

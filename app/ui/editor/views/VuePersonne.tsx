@@ -90,7 +90,12 @@ export function VuePersonne({ id, data, selected }: NodeViewProps<DonneesPersonn
       {data.evenements === true && notes.badges.length > 0 && (
         <div className="vue-personne-badges" role="img" aria-label={notes.evenementsAria}>
           {notes.badges.map((badge) => (
-            <span key={badge.cle} className="vue-personne-badge" style={{ background: badge.couleur }} title={badge.infobulle}>
+            <span
+              key={badge.cle}
+              className="vue-personne-badge"
+              style={{ background: badge.couleur }}
+              title={badge.infobulle}
+            >
               {badge.lettre}
             </span>
           ))}

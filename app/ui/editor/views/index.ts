@@ -18,4 +18,11 @@ export const typesLiens: EdgeViewRegistry = Object.freeze({
 export { SaisiePrenom } from './SaisiePrenom';
 export type { SaisiePrenomProps } from './SaisiePrenom';
 export { VueFoyer, VuePersonne, VueRelation, VueUnion };
-export type { AnalysePersonne, DonneesFoyer, DonneesPersonne, DonneesRelation, MetadonneesPersonne, PastilleAnalyse } from './types';
+export type {
+  AnalysePersonne,
+  DonneesFoyer,
+  DonneesPersonne,
+  DonneesRelation,
+  MetadonneesPersonne,
+  PastilleAnalyse,
+} from './types';

@@ -42,7 +42,9 @@ describe('person drawings kept per metadata object', () => {
     expect([symboles.mock.calls.length, notes.mock.calls.length]).toEqual([1, 1]);
 
     // Another node with the same metadata still gets its own clip id.
-    expect(JSON.stringify(symboleDe('p-2', personne({ gender: 'femme', clinical: ['addiction'] })))).toContain('clin-p-2');
+    expect(JSON.stringify(symboleDe('p-2', personne({ gender: 'femme', clinical: ['addiction'] })))).toContain(
+      'clin-p-2',
+    );
 
     const renamed = personne({ ...anne.identity, firstName: 'Anna' });
     expect(annotationsDe(renamed, 'fr', '2026-12-15').nom.texte).toBe('Anna');
