@@ -160,7 +160,8 @@ BENCHMARK(BM_ContexteDiagnosticMesurerPlace)->Apply(tailles)->Unit(benchmark::kM
 // The children bars' staggers, part of every measure and every drawing.
 void BM_decalagesFiliation(benchmark::State& state) {
   const zir::GenogramDocument doc = genogrammeSurGrille(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(zir::decalagesFiliation(doc.nodes, doc.edges));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zir::decalagesFiliation(zir::DocumentIndex(doc.nodes, doc.edges)));
   state.counters["nodes"] = static_cast<double>(doc.nodes.size());
 }
 BENCHMARK(BM_decalagesFiliation)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -9,19 +9,20 @@
 
 // Collators are cached by locale and options on the JavaScript side: building
 // one per comparison would dominate the cost of sorting a list.
+// clang-format off
 EM_JS(int, zir_intl_compare,
       (const char* locale, const char* sensitivity, int numeric, const char* a, const char* b), {
-        const cache = Module.zirCollators || (Module.zirCollators = new Map());
-        const key = UTF8ToString(locale) + '|' + UTF8ToString(sensitivity) + '|' + numeric;
-        let collator = cache.get(key);
-        if (!collator) {
-          collator = new Intl.Collator(
-              UTF8ToString(locale),
-              {sensitivity : UTF8ToString(sensitivity), numeric : numeric != = 0});
-          cache.set(key, collator);
-        }
-        return collator.compare(UTF8ToString(a), UTF8ToString(b));
-      });
+  const cache = Module.zirCollators || (Module.zirCollators = new Map());
+  const key = UTF8ToString(locale) + '|' + UTF8ToString(sensitivity) + '|' + numeric;
+  let collator = cache.get(key);
+  if (!collator) {
+    collator = new Intl.Collator(UTF8ToString(locale),
+                                 { sensitivity: UTF8ToString(sensitivity), numeric: numeric !== 0 });
+    cache.set(key, collator);
+  }
+  return collator.compare(UTF8ToString(a), UTF8ToString(b));
+});
+// clang-format on
 
 namespace zir {
 namespace {
