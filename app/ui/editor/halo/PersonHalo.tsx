@@ -381,7 +381,10 @@ export function PersonHalo(props: PersonHaloProps) {
   const [placements, setPlacements] = useState<Record<string, PlacementPartie> | null>(null);
   const place = (cle: CleHalo) => placements?.[cle] ?? propres[cle];
   // Measured after each drawing, before it is painted: a part that does not
-  // fit where it belongs is moved before anyone sees it there.
+  // fit where it belongs is moved before anyone sees it there. It runs after
+  // every drawing on purpose (sizes and neighbours change without any prop
+  // changing); an unchanged result keeps the state, which ends the round.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- measured after every drawing, see above
   useLayoutEffect(() => {
     const alentours = lireAlentours(node.id);
     if (!alentours) return;
