@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { KEYS, openShell, startDriver, startXvfb } from './webdriver.mjs';
+import { KEYS, openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -89,17 +89,7 @@ const running = new Set();
 before(async () => {
   home = mkdtempSync(join(tmpdir(), 'zir-crash-home-'));
   xvfb = await startXvfb();
-  env = {
-    ...process.env,
-    DISPLAY: xvfb.display,
-    HOME: home,
-    XDG_DATA_HOME: join(home, 'data'),
-    XDG_CACHE_HOME: join(home, 'cache'),
-    XDG_CONFIG_HOME: join(home, 'config'),
-    NO_AT_BRIDGE: '1',
-    MESA_SHADER_CACHE_DISABLE: 'true',
-    GSETTINGS_BACKEND: 'memory',
-  };
+  env = shellEnvironment(xvfb.display, home);
 });
 
 after(() => {

@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { openShell, startDriver, startXvfb } from './webdriver.mjs';
+import { openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -41,23 +41,8 @@ describe('desktop shell', () => {
     home = mkdtempSync(join(tmpdir(), 'zir-shell-home-'));
     files = mkdtempSync(join(tmpdir(), 'zir-shell-files-'));
     xvfb = await startXvfb();
-    // A private data home: the test's web storage stays apart from the user's.
-    env = {
-      ...process.env,
-      DISPLAY: xvfb.display,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      XDG_CONFIG_HOME: join(home, 'config'),
-      NO_AT_BRIDGE: '1',
-      // The system's error texts are asserted in English.
-      LC_ALL: 'C.UTF-8',
-      // The page's process outlives the closed window by a moment; without a
-      // shader cache it writes nothing into the home removed afterwards.
-      MESA_SHADER_CACHE_DISABLE: 'true',
-      // No session bus here: keep the file chooser's settings in memory.
-      GSETTINGS_BACKEND: 'memory',
-    };
+    // The system's error texts are asserted in English.
+    env = { ...shellEnvironment(xvfb.display, home), LC_ALL: 'C.UTF-8' };
     driver = await startDriver(env);
     otherOrigin = createServer((request, response) => {
       otherOriginHits.push(request.url);

@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:net';
+import { join } from 'node:path';
 
 async function freePort() {
   const server = createServer().listen(0, '127.0.0.1');
@@ -26,6 +27,25 @@ export async function startXvfb() {
 }
 
 /** WebKitWebDriver with the given environment (the shell inherits it). */
+// The environment of a shell under test: a private home (its web storage
+// stays apart from the user's) on the test's X server.
+export function shellEnvironment(display, home) {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    HOME: home,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    NO_AT_BRIDGE: '1',
+    // The page's process outlives the closed window by a moment; without a
+    // shader cache it writes nothing into the home removed afterwards.
+    MESA_SHADER_CACHE_DISABLE: 'true',
+    // No session bus here: keep the file chooser's settings in memory.
+    GSETTINGS_BACKEND: 'memory',
+  };
+}
+
 export async function startDriver(env) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
