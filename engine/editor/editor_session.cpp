@@ -270,7 +270,12 @@ std::string utcDay(double ms) {
 
 // ---- Opening ----------------------------------------------------------------------
 
-EditorSession::EditorSession(const Json& record) {
+namespace {
+
+// A stored or imported document as the session holds it: persons and edges
+// normalised, orphan unions dropped, the counter at `nextId` (2 when it is
+// missing or not above 0) raised above every id already drawn.
+GenogramDocument openedDocument(const Json& record) {
   GenogramDocument document = documentFromJson(record);
   for (Node& node : document.nodes) node = normalisePerson(node);
   for (Edge& edge : document.edges) edge = normaliseEdge(edge);
@@ -280,16 +285,51 @@ EditorSession::EditorSession(const Json& record) {
   if (!counted) document.nextId = 2;
   // A record whose counter fell behind its ids must not draw one of them again.
   raiseCounterAboveIds(document);
+  return document;
+}
 
+// The signature the record's positions were laid out for, when it says so
+// and it is the structure it holds.
+bool laidOutFor(const Json& record, const std::string& signature) {
+  if (!record.is_object()) return false;
+  const auto stored = record.find("structureSignature");
+  return stored != record.end() && stored->is_string() &&
+         stored->get_ref<const std::string&>() == structureSignatureDigest(signature);
+}
+
+}  // namespace
+
+EditorSession::EditorSession(const Json& record) {
+  GenogramDocument document = openedDocument(record);
   current_.nodes = std::make_shared<std::vector<Node>>(std::move(document.nodes));
   current_.edges = std::make_shared<std::vector<Edge>>(std::move(document.edges));
   current_.nextId = document.nextId;
-  const Json* stored = record.is_object() && record.contains("structureSignature")
-                           ? &record["structureSignature"]
-                           : nullptr;
   std::string signature = structureSignature(nodes(), edges());
-  if (stored && stored->is_string() &&
-      stored->get_ref<const std::string&>() == structureSignatureDigest(signature)) {
+  if (laidOutFor(record, signature)) {
+    signature_ = std::move(signature);
+    return;
+  }
+  relayoutIfStructureChanged();
+}
+
+void EditorSession::replaceDocument(const Json& record, double now) {
+  if (!record.is_object()) invalid("document");
+  const auto list = [&record](const char* key) {
+    const auto found = record.find(key);
+    return found != record.end() && found->is_array();
+  };
+  if (!list("nodes")) invalid("document.nodes");
+  if (!list("edges")) invalid("document.edges");
+  // Everything that can refuse runs before the snapshot: a refused
+  // replacement leaves the document and the history as they were.
+  GenogramDocument document = refused([&record] { return openedDocument(record); });
+  pushHistory(std::nullopt, now);
+  replace(std::move(document));
+  ++revision_;
+  std::string signature = structureSignature(nodes(), edges());
+  // Positions saved for the structure they come with are kept as they are,
+  // as when a record opens; otherwise a new structure is laid out.
+  if (laidOutFor(record, signature)) {
     signature_ = std::move(signature);
     return;
   }

@@ -156,6 +156,11 @@ class EditorSession {
   // Sibship connectors between half-siblings; nothing happens (no undo step)
   // when there is no connector to draw.
   HalfSiblingLinks linkHalfSiblings(double now);
+  // The whole document replaced by another ({"nodes", "edges", "nextId",
+  // "structureSignature"?}, an imported record file's), read as a stored
+  // record is when it opens, as one undo step; laid out unless its positions
+  // were saved for its structure.
+  void replaceDocument(const Json& record, double now);
 
   bool undo();
   bool redo();

@@ -248,6 +248,11 @@ const std::map<std::string, Handler, std::less<>>& handlers() {
        }},
       {"linkHalfSiblings", [](EditorSession& s, const Arguments&,
                               double now) { return linksJson(s.linkHalfSiblings(now)); }},
+      {"replaceDocument",
+       [](EditorSession& s, const Arguments& a, double now) {
+         s.replaceDocument(a.value("document"), now);
+         return Json::object();
+       }},
       {"undo",
        [](EditorSession& s, const Arguments&, double) {
          return Json{{"done", s.undo()}};

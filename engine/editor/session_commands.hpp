@@ -32,6 +32,7 @@
 //   {"type": "dragStart"}
 //   {"type": "reorganise"}
 //   {"type": "linkHalfSiblings"}                  -> {"newEdges", "retirees", "conservees"}
+//   {"type": "replaceDocument", "document": {"nodes", "edges", "nextId", "structureSignature"?}}
 //   {"type": "undo"}, {"type": "redo"}            -> {"done"}
 // Commands without an answer of their own give an empty object.
 

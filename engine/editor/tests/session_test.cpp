@@ -980,6 +980,99 @@ std::string counterProblem(const EditorSession& session) {
   return {};
 }
 
+// ---- Replacing the whole document (a file imported into the open record) -------------
+
+TEST_F(EditorSessionTest, ReplacingTheDocumentIsOneUndoStepThatUndoRestoresExactly) {
+  EditorSession session = openSession(smallFamily());
+  session.updatePerson("node-8", "identity", "firstName", "Lou", 0);
+  const std::string before = stringify(documentToJson(session.document()));
+  const std::size_t depth = session.history().undoDepth();
+
+  GenogramDocument imported = newRecordDocument();
+  add(imported, "enfant", "patient");
+  imported.nodes[0].data.metadata.identity.firstName = "Zoé";
+  imported.nextId = 40;
+  // The persons as a record opened gives them (missing fields defaulted).
+  const std::string expected = withoutPositions(openSession(imported).document());
+  session.replaceDocument(documentToJson(imported), 5000);
+
+  EXPECT_EQ(session.history().undoDepth(), depth + 1);
+  EXPECT_FALSE(session.canRedo());
+  EXPECT_EQ(withoutPositions(session.document()), expected);
+  EXPECT_EQ(session.nextId(), 40);
+  EXPECT_EQ(session.recordFields()["firstName"], "Zoé");
+
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(stringify(documentToJson(session.document())), before);
+  EXPECT_EQ(firstName(session, "node-8"), "Lou");
+  ASSERT_TRUE(session.redo());
+  EXPECT_EQ(withoutPositions(session.document()), expected);
+}
+
+TEST_F(EditorSessionTest, AReplacingDocumentIsReadAsAnOpenedRecordIs) {
+  EditorSession session = openSession(newRecordDocument());
+  Json record = documentToJson(smallFamily());
+  record["nodes"].push_back(Json{{"id", "union-90"},
+                                 {"type", "union"},
+                                 {"position", {{"x", 0}, {"y", 0}}},
+                                 {"data", Json::object()}});
+  record["edges"][0]["data"]["siblingStagger"] = 16;  // a stale decoration
+  record["nodes"][0]["data"]["metadata"].erase("timeline");
+  record["nextId"] = 3;  // behind ids already drawn
+
+  session.replaceDocument(record, 0);
+  EXPECT_FALSE(hasNode(session, "union-90"));
+  EXPECT_FALSE(session.edges()[0].data.raw.contains("siblingStagger"));
+  EXPECT_TRUE(
+      documentToJson(session.document())["nodes"][0]["data"]["metadata"].contains("timeline"));
+  EXPECT_EQ(session.nextId(), 16);
+  EXPECT_EQ(session.signature(), structureSignature(session.nodes(), session.edges()));
+}
+
+TEST_F(EditorSessionTest, AReplacingDocumentKeepsPositionsSavedForItsStructureOnly) {
+  // A genogram whose sister was moved by hand, as a record file carries it.
+  Json moved;
+  {
+    EditorSession source = openSession(smallFamily());
+    CanvasChange drag;
+    drag.id = "node-8";
+    drag.x = 5000;
+    drag.y = -4000;
+    source.applyCanvasChanges({drag}, 0);
+    moved = source.recordFields();
+  }
+  Json unsigned_ = moved;
+  unsigned_.erase("structureSignature");
+  struct Case {
+    const char* name;
+    Json record;
+    bool kept;
+  };
+  for (const Case& c : {Case{"signed for its structure", moved, true},
+                        Case{"without a signature", unsigned_, false}}) {
+    SCOPED_TRACE(c.name);
+    EditorSession session = openSession(newRecordDocument());
+    session.replaceDocument(c.record, 0);
+    EXPECT_EQ(nodeIn(session, "node-8").position.x == 5000, c.kept);
+    EXPECT_EQ(session.signature(), structureSignature(session.nodes(), session.edges()));
+  }
+}
+
+TEST_F(EditorSessionTest, ARefusedReplacementChangesNothing) {
+  EditorSession session = openSession(smallFamily());
+  const std::string before = stringify(documentToJson(session.document()));
+  const std::uint64_t revision = session.revision();
+  for (const Json& document : {Json(nullptr), Json{{"nodes", Json::array()}},
+                               Json{{"nodes", "x"}, {"edges", Json::array()}}}) {
+    SCOPED_TRACE(stringify(document));
+    EXPECT_THROW(executerCommande(session, {{"type", "replaceDocument"}, {"document", document}}, 0),
+                 EditorError);
+    EXPECT_EQ(stringify(documentToJson(session.document())), before);
+    EXPECT_EQ(session.revision(), revision);
+    EXPECT_FALSE(session.canUndo());
+  }
+}
+
 TEST_F(EditorSessionTest, SeededEditsUndoToTheFirstDocumentAndRedoToTheLast) {
   const std::vector<std::string> kinds = {"pere",       "mere",     "frere",
                                           "demi-soeur", "conjoint", "enfant"};
