@@ -113,7 +113,26 @@ export const moteur = {
   validateRecordFile: (file: unknown) => appeler<RecordFileRefusal | null>('validateRecordFile', file),
   normalisePerson: (node: unknown) => appeler<unknown>('normalisePerson', node),
   normaliseEdge: (edge: unknown) => appeler<unknown>('normaliseEdge', edge),
+  /**
+   * A record file's plain text read with every import check: `counter` is the
+   * counter given to a file without `nextId`.
+   */
+  lireFichierDossier: (text: string, counter: number | null) =>
+    appeler<LectureFichierDossier>('lireFichierDossier', text, counter),
 };
+
+/** A record file once read: what to ask, what to show, and the document when it is accepted. */
+export interface LectureFichierDossier {
+  etat: 'volumineux' | 'illisible' | 'refuse' | 'accepte';
+  checksum: ChecksumStatus;
+  /** The reason of a refusal. */
+  motif: RecordFileRefusal | null;
+  /** The newer-version warning. */
+  avertissement: RecordFileRefusal | null;
+  identite: { firstName?: string; lastName?: string; birthDate?: string };
+  /** Accepted files only: persons and edges normalised, the counter above every id. */
+  document: (GenogramDocument & { structureSignature?: string }) | null;
+}
 
 // ---- Drawing: what the canvas views draw, computed by the engine ----------
 
@@ -488,6 +507,8 @@ export type CommandeSession =
   | { type: 'dragStart' }
   | { type: 'reorganise' }
   | { type: 'linkHalfSiblings' }
+  /** The whole document replaced (an imported file), as one undo step. */
+  | { type: 'replaceDocument'; document: GenogramDocument & { structureSignature?: string } }
   | { type: 'undo' }
   | { type: 'redo' };
 

@@ -8,8 +8,9 @@
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 
 import { SessionEditeur, type Branche, type VueNoeud, type VuePersonne } from '../../engine';
+import { saveFile } from '../../platform/download';
 import { confirmDialog, messageDialog } from '../../platform/shell';
-import { getRecord, updateRecord } from '../../storage/recordStore';
+import { duplicateRecord, getRecord, setSetting, updateRecord } from '../../storage/recordStore';
 import {
   findNodeElement,
   GenogramCanvas,
@@ -30,6 +31,8 @@ import { terminerLesEcritures } from './enregistrement';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
 import { PersonHalo } from './halo';
+import { DuplicateDialog } from './dossier';
+import { PasswordPrompt } from '../vault/PasswordPrompt';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
@@ -52,9 +55,12 @@ const SERVICES: ServicesEditeur = {
   ecrire: updateRecord,
   maintenant: () => Date.now(),
   journaliser: (message, detail) => console.error(message, detail),
+  enregistrerFichier: saveFile,
+  ecrireReglage: setSetting,
+  dupliquer: duplicateRecord,
 };
 
-export function GenogramEditor({ patientId, onBackToList }: GenogramEditorProps) {
+export function GenogramEditor({ patientId, onBackToList, onOuvrirPatient }: GenogramEditorProps) {
   useLanguage();
   const [controleur, setControleur] = useState<ControleurEditeur | null>(null);
   const retour = useRef(onBackToList);
@@ -90,7 +96,7 @@ export function GenogramEditor({ patientId, onBackToList }: GenogramEditorProps)
   }, [patientId]);
 
   if (!controleur) return <div className="chargement">{traduire('app.chargement')}</div>;
-  return <EditeurOuvert controleur={controleur} onBackToList={onBackToList} />;
+  return <EditeurOuvert controleur={controleur} onBackToList={onBackToList} onOuvrirPatient={onOuvrirPatient} />;
 }
 
 const estPersonne = (noeud: VueNoeud): noeud is VuePersonne => noeud.type === 'genogram';
@@ -291,7 +297,27 @@ function compterRepliees(arbre: readonly Branche[], replies: ReadonlySet<string>
   return arbre.reduce((n, b) => n + (replies.has(b.attacheId) ? 1 : 0) + compterRepliees(b.enfants, replies), 0);
 }
 
-function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEditeur; onBackToList: () => void }) {
+/** The identity a copy of the record is proposed with: the index patient's, else the record's. */
+function identiteProposee(controleur: ControleurEditeur, personnes: readonly VueNoeud[]) {
+  const patient = personnes.find((n): n is VuePersonne => estPersonne(n) && n.data.metadata.isPatient);
+  const identite = patient?.data.metadata.identity;
+  const dossier = controleur.dossierOuvert;
+  return {
+    firstName: identite?.firstName ?? dossier.firstName ?? '',
+    lastName: identite?.lastName ?? dossier.lastName ?? '',
+    birthDate: identite?.birthDate ?? dossier.birthDate ?? '',
+  };
+}
+
+function EditeurOuvert({
+  controleur,
+  onBackToList,
+  onOuvrirPatient,
+}: {
+  controleur: ControleurEditeur;
+  onBackToList: () => void;
+  onOuvrirPatient: ((id: string) => void) | undefined;
+}) {
   const langue = useLanguage();
   const etat = useSyncExternalStore(controleur.subscribe, controleur.getSnapshot);
   // Asked of the engine only when the document or a display option changed.
@@ -411,6 +437,19 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
           />
         )}
       </div>
+      {etat.duplicationOuverte && (
+        <DuplicateDialog
+          initiale={identiteProposee(controleur, editeur.nodes)}
+          onCreer={async (identite) => {
+            const id = await controleur.operations.actions.dupliquer(identite);
+            onOuvrirPatient?.(id);
+          }}
+          onClose={controleur.operations.actions.fermerDuplication}
+        />
+      )}
+      {etat.motDePasse !== null && (
+        <PasswordPrompt message={etat.motDePasse} onAnswer={controleur.operations.actions.repondreMotDePasse} />
+      )}
     </div>
   );
 }

@@ -8,6 +8,7 @@ import {
   calques,
   EngineError,
   gardes,
+  moteur,
   type Branche,
   type ChampLien,
   type ChampsNouvellePersonne,
@@ -22,8 +23,10 @@ import {
   type VuePersonne,
 } from '../../engine';
 import type { ChangementLien, ChangementNoeud } from '../../engine';
-import type { PatientRecord } from '../../storage/recordStore';
+import type { FileToSave } from '../../platform/download';
+import type { PatientRecord, RecordIdentity } from '../../storage/recordStore';
 import { currentLanguage, traduire } from '../messages';
+import { enregistrerFichierDossier, lireImport, nomCopieSecurite, nomSauvegarde } from './dossier';
 import { FileEcritures } from './enregistrement';
 import type { ChampDateCouple, DemandeLien, EtatEditeur, OperationsEditeur } from './operations';
 import { appliquerChangements } from './partage';
@@ -38,7 +41,19 @@ export interface ServicesEditeur {
   maintenant(): number;
   /** Developer console. */
   journaliser(message: string, detail: unknown): void;
+  /** `saveFile`: true once written, false when the dialog was cancelled. */
+  enregistrerFichier(fichier: FileToSave): Promise<boolean>;
+  /** `setSetting`, resolved once stored. */
+  ecrireReglage(cle: string, valeur: unknown): Promise<void>;
+  /** `duplicateRecord`: the new record. */
+  dupliquer(
+    source: { nodes: unknown[]; edges: unknown[]; nextId: number; structureSignature?: string },
+    identite: RecordIdentity,
+  ): Promise<PatientRecord>;
 }
+
+/** The settings entry that keeps a trace of the last sibling-bond migration. */
+const REGLAGE_MIGRATION_FRATRIE = 'journal-migration-fratrie';
 
 /** What the canvas draws, derived from the document and the display options. */
 export interface VueEditeur {
@@ -94,6 +109,9 @@ export class ControleurEditeur {
   // The label the household had when it was selected: the undo key of a rename being typed.
   private foyerALaSelection: string | null = null;
   private ferme = false;
+  // The password prompt's pending answer; the prompts of several imports wait for one another.
+  private reponseMotDePasse: ((reponse: string | null) => void) | null = null;
+  private fileMotsDePasse: Promise<unknown> = Promise.resolve();
 
   readonly focusClavierRef = { current: false };
   readonly operations: OperationsEditeur;
@@ -119,6 +137,9 @@ export class ControleurEditeur {
       replies: new Set(),
       liaison: null,
       evenements: true,
+      duplicationOuverte: false,
+      motDePasse: null,
+      lastExportAt: dossier.lastExportAt ?? null,
     };
     this.ecritures = new FileEcritures(
       (valeur) => services.ecrire(valeur),
@@ -156,6 +177,8 @@ export class ControleurEditeur {
   fermer(): void {
     if (this.ferme) return;
     this.ferme = true;
+    // An import waiting for a password stops there.
+    this.repondreMotDePasse(null);
     this.ecritures.figer();
     this.ecritures.presser();
     this.session.fermer();
@@ -333,8 +356,10 @@ export class ControleurEditeur {
   /** The record as stored: its identity follows the index patient, else stays its own. */
   private dossierCourant(): PatientRecord {
     const champs = this.session.dossier();
+    const { lastExportAt } = this.etat;
     return {
       ...this.dossier,
+      ...(lastExportAt !== null ? { lastExportAt } : {}),
       firstName: champs.firstName ?? this.dossier.firstName,
       lastName: champs.lastName ?? this.dossier.lastName,
       birthDate: champs.birthDate ?? this.dossier.birthDate,
@@ -343,6 +368,160 @@ export class ControleurEditeur {
       nextId: champs.nextId,
       structureSignature: champs.structureSignature,
     };
+  }
+
+  // ---- Record files ----------------------------------------------------------------
+
+  /** The record file of the genogram as it is now, stamped `maintenant`. */
+  private texteFichier(maintenant: number): string {
+    const champs = this.session.dossier();
+    const identite = {
+      firstName: champs.firstName ?? this.dossier.firstName,
+      lastName: champs.lastName ?? this.dossier.lastName,
+      birthDate: champs.birthDate ?? this.dossier.birthDate,
+    };
+    const document = {
+      nodes: champs.nodes,
+      edges: champs.edges,
+      nextId: champs.nextId,
+      structureSignature: champs.structureSignature,
+    };
+    return moteur.buildRecordFile(this.dossier.id, identite, document, new Date(maintenant).toISOString());
+  }
+
+  private enregistrerFichier(texte: string, nom: string): Promise<boolean> {
+    return enregistrerFichierDossier(texte, nom, {
+      enregistrer: (fichier) => this.services.enregistrerFichier(fichier),
+      informer: (t) => this.services.informer(t),
+      journaliser: (m, d) => this.services.journaliser(m, d),
+    });
+  }
+
+  private async exporter(): Promise<boolean> {
+    const maintenant = this.services.maintenant();
+    const ecrit = await this.enregistrerFichier(this.texteFichier(maintenant), nomSauvegarde(new Date(maintenant)));
+    if (!ecrit || this.ferme) return ecrit;
+    this.modifier({ lastExportAt: new Date(maintenant).toISOString() });
+    this.enregistrer();
+    await this.ecritures.terminees();
+    return true;
+  }
+
+  /** Asks the password prompt, one prompt at a time. */
+  private demanderMotDePasse(message: string): Promise<string | null> {
+    const tour = this.fileMotsDePasse.then(
+      () =>
+        new Promise<string | null>((resolve) => {
+          if (this.ferme) {
+            resolve(null);
+            return;
+          }
+          this.reponseMotDePasse = resolve;
+          this.modifier({ motDePasse: message });
+        }),
+    );
+    this.fileMotsDePasse = tour.catch(() => undefined);
+    return tour;
+  }
+
+  private repondreMotDePasse(reponse: string | null): void {
+    const resoudre = this.reponseMotDePasse;
+    this.reponseMotDePasse = null;
+    if (this.etat.motDePasse !== null) this.modifier({ motDePasse: null });
+    resoudre?.(reponse);
+  }
+
+  private async importerFichier(fichier: File): Promise<void> {
+    if (this.ferme) return;
+    const document = await lireImport(
+      fichier,
+      () => {
+        const { nodes, edges } = this.vue();
+        return { personnes: nodes.filter((n) => n.type === 'genogram').length, liens: edges.length };
+      },
+      {
+        confirmer: (t) => this.services.confirmer(t),
+        informer: (t) => this.services.informer(t),
+        motDePasse: (message) => this.demanderMotDePasse(message),
+        journaliser: (m, d) => this.services.journaliser(m, d),
+      },
+    );
+    if (document === null || this.ferme) return;
+    try {
+      this.session.commande({ type: 'replaceDocument', document }, this.services.maintenant());
+    } catch (erreur) {
+      this.services.journaliser('Import impossible :', erreur);
+      await this.services.informer(traduire('imports.pasUnGenogramme'));
+      return;
+    }
+    // The ids of the former genogram mean nothing in the new one.
+    this.modifier({
+      personne: null,
+      lien: null,
+      foyer: null,
+      renommage: null,
+      ficheOuverte: false,
+      liaison: null,
+      replies: new Set(),
+    });
+    this.apresChangement();
+  }
+
+  private async dupliquer(identite: RecordIdentity): Promise<string> {
+    const champs = this.session.dossier();
+    const copie = await this.services.dupliquer(
+      {
+        nodes: champs.nodes,
+        edges: champs.edges,
+        nextId: champs.nextId,
+        structureSignature: champs.structureSignature,
+      },
+      identite,
+    );
+    this.modifier({ duplicationOuverte: false });
+    return copie.id;
+  }
+
+  /**
+   * Sibship connectors between half-siblings. When old sibling bonds are to
+   * go, a copy of the record as it is and a trace of the change are written
+   * first; without that copy nothing changes.
+   */
+  private async relierDemiFratries(): Promise<void> {
+    if (this.ferme) return;
+    const plan = this.session.demiFratries();
+    if (plan.newEdges.length === 0) {
+      await this.services.informer(traduire('canevas.info.aucuneDemiFratrie'));
+      return;
+    }
+    if (plan.retirees.length > 0) {
+      const maintenant = this.services.maintenant();
+      const moment = new Date(maintenant);
+      const copie = await this.enregistrerFichier(this.texteFichier(maintenant), nomCopieSecurite(moment));
+      if (!copie || this.ferme) return;
+      try {
+        await this.services.ecrireReglage(REGLAGE_MIGRATION_FRATRIE, {
+          date: moment.toISOString(),
+          patientId: this.dossier.id,
+          retires: plan.retirees.length,
+          conserves: plan.conservees.length,
+          conservees: plan.conservees,
+        });
+      } catch (erreur) {
+        this.services.journaliser('Erreur de sauvegarde IndexedDB :', erreur);
+        return;
+      }
+    }
+    const resultat = this.executer({ type: 'linkHalfSiblings' });
+    if (!resultat || resultat.retirees.length === 0) return;
+    const lignes = [
+      traduire('app.migration.remplaces', { retires: resultat.retirees.length, nouveaux: resultat.newEdges.length }),
+      traduire('app.migration.sauvegarde'),
+    ];
+    if (resultat.conservees.length > 0) {
+      lignes.push(traduire('app.migration.conserves', { n: resultat.conservees.length }));
+    }
+    await this.services.informer(lignes.join('\n\n'));
   }
 
   // ---- Canvas events ---------------------------------------------------------------
@@ -658,6 +837,13 @@ export class ControleurEditeur {
         basculerCalques: () =>
           this.modifier({ calquesOuverts: !this.etat.calquesOuverts, ficheOuverte: false, analyseOuverte: false }),
         basculerEvenements: () => this.modifier({ evenements: !this.etat.evenements }),
+        exporter: () => this.exporter(),
+        ouvrirDuplication: () => this.modifier({ duplicationOuverte: true }),
+        fermerDuplication: () => this.modifier({ duplicationOuverte: false }),
+        dupliquer: (identite) => this.dupliquer(identite),
+        importerFichier: (fichier) => this.importerFichier(fichier),
+        relierDemiFratries: () => this.relierDemiFratries(),
+        repondreMotDePasse: (reponse) => this.repondreMotDePasse(reponse),
       },
     };
   }

@@ -56,6 +56,11 @@ export interface EtatEditeur {
   liaison: { demande: DemandeLien; message: string | null; depart: string | null } | null;
   /** Event letters under the symbols. */
   evenements: boolean;
+  duplicationOuverte: boolean;
+  /** The question of the password prompt while an imported file asks for one. */
+  motDePasse: string | null;
+  /** The record's last export (ISO 8601), once there has been one. */
+  lastExportAt: string | null;
 }
 
 /** A person-field group: an identity field, or a member of the metadata. */
@@ -139,6 +144,17 @@ export interface OperationsEditeur {
     basculerAnalyse(): void;
     basculerCalques(): void;
     basculerEvenements(): void;
+    /** Writes a backup file; true once written (false when cancelled or failed). */
+    exporter(): Promise<boolean>;
+    ouvrirDuplication(): void;
+    fermerDuplication(): void;
+    /** Creates the copy with this identity; answers its record id. */
+    dupliquer(identite: { firstName: string; lastName: string; birthDate: string }): Promise<string>;
+    /** Replaces the genogram by the file's, after its checks and questions. */
+    importerFichier(file: File): Promise<void>;
+    relierDemiFratries(): Promise<void>;
+    /** The password prompt's answer: the typed text, or null when declined. */
+    repondreMotDePasse(reponse: string | null): void;
   };
 }
 

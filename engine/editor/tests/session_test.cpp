@@ -1065,8 +1065,9 @@ TEST_F(EditorSessionTest, ARefusedReplacementChangesNothing) {
   for (const Json& document : {Json(nullptr), Json{{"nodes", Json::array()}},
                                Json{{"nodes", "x"}, {"edges", Json::array()}}}) {
     SCOPED_TRACE(stringify(document));
-    EXPECT_THROW(executerCommande(session, {{"type", "replaceDocument"}, {"document", document}}, 0),
-                 EditorError);
+    EXPECT_THROW(
+        executerCommande(session, {{"type", "replaceDocument"}, {"document", document}}, 0),
+        EditorError);
     EXPECT_EQ(stringify(documentToJson(session.document())), before);
     EXPECT_EQ(session.revision(), revision);
     EXPECT_FALSE(session.canUndo());
