@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { markupLisible, nomImage } from './image';
+import { nomImage } from './image';
 
 describe('nomImage', () => {
   const jour = new Date('2026-12-15T10:00:00Z');
@@ -24,12 +24,5 @@ describe('nomImage', () => {
     expect(nomImage(false, 'Léa', 'Roux', new Date('2027-01-02T00:30:00+01:00'))).toBe(
       'genogramme-Léa-Roux-2027-01-01.png',
     );
-  });
-});
-
-describe('markupLisible', () => {
-  it('takes out the characters XML refuses and keeps every other text', () => {
-    const texte = '<text>A\u0001B\u0008C\u000BD\u001F\uFFFE</text><text>é 🌿 حداد \u202E\t\n</text>';
-    expect(markupLisible(texte)).toBe('<text>ABCD</text><text>é 🌿 حداد \u202E\t\n</text>');
   });
 });

@@ -28,17 +28,6 @@ export function documentImage(demande: DemandeImage, today: string): DocumentSvg
   );
 }
 
-// Characters XML 1.0 does not allow: one typed into a name would make the
-// whole document unreadable as an image.
-// eslint-disable-next-line no-control-regex -- these control characters are exactly what is looked for
-const HORS_XML = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/gu;
-
-/** The markup with the characters an image decoder refuses taken out. */
-export function markupLisible(markup: string): string {
-  // A lone surrogate becomes U+FFFD when the text is encoded; nothing else to do for it.
-  return markup.replace(HORS_XML, '');
-}
-
 // Taken out of a name used in a file name: control and format characters
 // (a right-to-left override would show the name backwards) and what file
 // systems refuse.
@@ -57,7 +46,7 @@ export function nomImage(anonymise: boolean, prenom: string, nom: string, mainte
 
 /** The document drawn at twice its size over white, as PNG bytes; rejects when it cannot be drawn. */
 export function dessinerPng(svg: DocumentSvg): Promise<Blob> {
-  const source = URL.createObjectURL(new Blob([markupLisible(svg.markup)], { type: 'image/svg+xml' }));
+  const source = URL.createObjectURL(new Blob([svg.markup], { type: 'image/svg+xml' }));
   return new Promise<Blob>((resolve, reject) => {
     const image = new Image();
     image.onload = () => {
