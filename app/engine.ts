@@ -246,6 +246,35 @@ export const dessin = {
     appeler<DessinRelationCanevas[]>('dessinsRelationsCanevas', demandes),
 };
 
+/** A genogram as one standalone SVG document, at its own size in canvas units. */
+export interface DocumentSvg {
+  markup: string;
+  width: number;
+  height: number;
+}
+
+export interface OptionsSvg {
+  /** The legend block under the drawing. */
+  legende?: boolean;
+  /** A notice written, wrapped, at the bottom. */
+  mention?: string;
+  /** Event badges under the persons, and their legend entries. */
+  evenements?: boolean;
+}
+
+/**
+ * The SVG document of the given persons, union points and relations (as
+ * displayed: household frames are recomputed from the persons); null when
+ * they hold no person. `today` is the local calendar day, "YYYY-MM-DD".
+ */
+export function composerSvg(
+  document: { nodes: readonly unknown[]; edges: readonly unknown[] },
+  options: OptionsSvg,
+  today: string,
+): DocumentSvg | null {
+  return appeler<DocumentSvg | null>('composerSvg', document, options, today);
+}
+
 /** The arguments of `dessin.dessinRelationCanevas`, in order. */
 export type DemandeDessinRelation = [
   relation: RelationDessin,
@@ -389,6 +418,8 @@ export interface ChangementsVue {
   version: number;
   nodes: ChangementsListe<VueNoeud>;
   edges: ChangementsListe<VueLien>;
+  /** Under an anonymity mode, each household label drawn → the label as stored. */
+  foyers?: Record<string, string>;
 }
 
 export interface OptionsVue {
@@ -398,6 +429,8 @@ export interface OptionsVue {
   renommage?: string | null;
   /** Event letters under the symbols (shown unless false). */
   evenements?: boolean;
+  /** Names drawn as entered (default), as initials, or as codes P1, P2… */
+  anonymat?: 'aucun' | 'initiales' | 'codes';
 }
 
 /** The history flags and the counter of the open record. */

@@ -7,7 +7,7 @@
 // `useEditeur`.
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 
-import { SessionEditeur, type Branche, type VueNoeud, type VuePersonne } from '../../engine';
+import { SessionEditeur, type VueNoeud, type VuePersonne } from '../../engine';
 import { saveFile } from '../../platform/download';
 import { confirmDialog, messageDialog } from '../../platform/shell';
 import { duplicateRecord, getRecord, setSetting, updateRecord } from '../../storage/recordStore';
@@ -24,6 +24,7 @@ import { useLanguage } from '../useLanguage';
 import { typesLiens, typesNoeuds } from './views';
 import { ContexteLignes, LignesCanevas } from './views/lignesCouple';
 import { BandeauLiaison } from './BandeauLiaison';
+import { BarreEditeur, compterRepliees } from './barre';
 import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
 import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './controleur';
@@ -33,6 +34,7 @@ import { LayersPanel } from './calques';
 import { PersonHalo } from './halo';
 import { DuplicateDialog } from './dossier';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
+import { jourLocal } from './views/memo';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
@@ -168,16 +170,6 @@ function lectures(controleur: ControleurEditeur, etat: EtatEditeur, vue: VueEdit
   };
 }
 
-/** The record's title: the index patient's name, else the record's own. */
-function titreDossier(controleur: ControleurEditeur, personnes: readonly VueNoeud[]): string {
-  const patient = personnes.find((n): n is VuePersonne => estPersonne(n) && n.data.metadata.isPatient);
-  const identite = patient?.data.metadata.identity;
-  const dossier = controleur.dossierOuvert;
-  const prenom = identite?.firstName ?? dossier.firstName;
-  const nom = identite?.lastName ?? dossier.lastName;
-  return `${prenom} ${nom}`.trim() || traduire('canevas.dossier.sansNom');
-}
-
 /**
  * The editor's keys. While capturing: Escape ends linking mode before
  * anything else sees it, then the history shortcuts outside text fields.
@@ -239,13 +231,16 @@ function useClavier(controleur: ControleurEditeur): void {
 function ControlesSelection({ editeur, controleur }: { editeur: Editeur; controleur: ControleurEditeur }) {
   const { etat, personne, lien, nodes, edges, operations } = editeur;
   const visible = personne !== null && !controleur.vueAffichee().masques.has(personne.id);
+  // The toolbar sits on the canvas: it names the person as drawn (anonymised under a mode).
+  const dessinee = personne === null ? undefined : controleur.vue().nodes.find((n) => n.id === personne.id);
+  const nomAffiche = (dessinee && estPersonne(dessinee) ? dessinee : personne)?.data.metadata.identity.firstName ?? '';
   return (
     <>
       {visible && (
         <PersonHalo
           key={personne.id}
           node={personne}
-          nomAffiche={personne.data.metadata.identity.firstName ?? ''}
+          nomAffiche={nomAffiche}
           nodes={nodes}
           edges={edges}
           inspectorOpen={etat.ficheOuverte}
@@ -273,42 +268,6 @@ function ControlesSelection({ editeur, controleur }: { editeur: Editeur; control
   );
 }
 
-/** Opens the layers panel; tells how many branches are folded. */
-function BoutonCalques({ controleur, etat }: { controleur: ControleurEditeur; etat: EtatEditeur }) {
-  // Folded ids that no longer head a branch (after an edit) are not counted.
-  const repliees = etat.replies.size === 0 ? 0 : compterRepliees(controleur.branches(), etat.replies);
-  const enAvant = etat.calquesOuverts || repliees > 0;
-  return (
-    <button
-      type="button"
-      className={`bouton editeur-calques${enAvant ? ' editeur-calques-actif' : ''}`}
-      data-visite="bouton-calques"
-      title={traduire('app.calquesAide')}
-      aria-pressed={etat.calquesOuverts}
-      onClick={controleur.operations.actions.basculerCalques}
-    >
-      {traduire('calques.titre')}
-      {repliees > 0 && ` · ${repliees}`}
-    </button>
-  );
-}
-
-function compterRepliees(arbre: readonly Branche[], replies: ReadonlySet<string>): number {
-  return arbre.reduce((n, b) => n + (replies.has(b.attacheId) ? 1 : 0) + compterRepliees(b.enfants, replies), 0);
-}
-
-/** The identity a copy of the record is proposed with: the index patient's, else the record's. */
-function identiteProposee(controleur: ControleurEditeur, personnes: readonly VueNoeud[]) {
-  const patient = personnes.find((n): n is VuePersonne => estPersonne(n) && n.data.metadata.isPatient);
-  const identite = patient?.data.metadata.identity;
-  const dossier = controleur.dossierOuvert;
-  return {
-    firstName: identite?.firstName ?? dossier.firstName ?? '',
-    lastName: identite?.lastName ?? dossier.lastName ?? '',
-    birthDate: identite?.birthDate ?? dossier.birthDate ?? '',
-  };
-}
-
 function EditeurOuvert({
   controleur,
   onBackToList,
@@ -321,7 +280,8 @@ function EditeurOuvert({
   const langue = useLanguage();
   const etat = useSyncExternalStore(controleur.subscribe, controleur.getSnapshot);
   // Asked of the engine only when the document or a display option changed.
-  const vue = controleur.vue();
+  // The sheets read the data as entered; the canvas what is drawn.
+  const vue = controleur.vueReelle();
   const affichee = controleur.vueAffichee();
   const adaptation = useMemo(
     () =>
@@ -379,17 +339,32 @@ function EditeurOuvert({
   // The readings hold sentences of the interface language: a change of language reads them again.
   // eslint-disable-next-line react-hooks/exhaustive-deps -- langue is read through traduire
   const editeur = useMemo(() => lectures(controleur, etat, vue), [controleur, etat, vue, langue]);
-  const titre = titreDossier(controleur, editeur.nodes);
+  const titre = controleur.titre();
+  const age = controleur.age(jourLocal(new Date()));
+  const { actions } = controleur.operations;
+  // Folded ids that no longer head a branch (after an edit) are not counted.
+  const repliees = etat.replies.size === 0 ? 0 : compterRepliees(controleur.branches(), etat.replies);
 
   return (
     <div className="editeur" data-ecran="editeur">
-      <header className="editeur-barre">
-        <button type="button" className="bouton editeur-retour" onClick={onBackToList}>
-          <span aria-hidden="true">←</span> {traduire('app.retourDossiers')}
-        </button>
-        <h1 className="editeur-titre">{titre}</h1>
-        <BoutonCalques controleur={controleur} etat={etat} />
-      </header>
+      <BarreEditeur
+        titre={titre}
+        age={age}
+        onRetour={onBackToList}
+        calques={{ ouvert: etat.calquesOuverts, repliees, onBasculer: actions.basculerCalques }}
+        menu={{
+          anonymat: etat.anonymat,
+          evenements: etat.evenements,
+          onReorganiser: actions.reorganiser,
+          onBasculerEvenements: actions.basculerEvenements,
+          onAnonymat: actions.choisirAnonymat,
+          onImage: () => void actions.exporterImage(),
+          onDemiFratries: () => void actions.relierDemiFratries(),
+          onExporter: () => void actions.exporter(),
+          onDupliquer: actions.ouvrirDuplication,
+          onImporter: (fichier) => void actions.importerFichier(fichier),
+        }}
+      />
       <div className="editeur-corps">
         <section
           className="editeur-canevas"
@@ -439,7 +414,7 @@ function EditeurOuvert({
       </div>
       {etat.duplicationOuverte && (
         <DuplicateDialog
-          initiale={identiteProposee(controleur, editeur.nodes)}
+          initiale={controleur.identiteDossier()}
           onCreer={async (identite) => {
             const id = await controleur.operations.actions.dupliquer(identite);
             onOuvrirPatient?.(id);

@@ -26,6 +26,9 @@ export interface DemandeLien {
   direction?: 'aToB' | 'bToA' | 'mutuelle';
 }
 
+/** How names are shown on the canvas, the picture and the print: as entered, as initials, or as codes P1, P2… */
+export type ModeAnonymat = 'aucun' | 'initiales' | 'codes';
+
 /** The selection, the panels and linking mode. */
 export interface EtatEditeur {
   /** Moves on with every change of the document. */
@@ -61,6 +64,8 @@ export interface EtatEditeur {
   motDePasse: string | null;
   /** The record's last export (ISO 8601), once there has been one. */
   lastExportAt: string | null;
+  /** A display mode only: never stored, back to `aucun` at every opening. */
+  anonymat: ModeAnonymat;
 }
 
 /** A person-field group: an identity field, or a member of the metadata. */
@@ -155,6 +160,9 @@ export interface OperationsEditeur {
     relierDemiFratries(): Promise<void>;
     /** The password prompt's answer: the typed text, or null when declined. */
     repondreMotDePasse(reponse: string | null): void;
+    choisirAnonymat(mode: ModeAnonymat): void;
+    /** The displayed genogram as a PNG picture, saved under its picture name. */
+    exporterImage(): Promise<void>;
   };
 }
 
