@@ -191,7 +191,7 @@ describe('the actions menu', () => {
     expect(Math.abs(m.x + m.width - (b.x + b.width))).toBeLessThan(1);
     expect(m.width).toBeGreaterThanOrEqual(234);
     // Actions of other parts of the editor still to come are shown, disabled.
-    expect(await item('exporter').getAttribute('aria-disabled')).toBe('true');
+    expect(await item('imprimer').getAttribute('aria-disabled')).toBe('true');
     expect(await item('image').getAttribute('aria-disabled')).toBeNull();
 
     await page.keyboard.press('Escape');
@@ -204,7 +204,7 @@ describe('the actions menu', () => {
     await menu().waitFor({ state: 'detached' });
     // A press on a disabled item runs nothing and leaves the menu open.
     await bouton.click();
-    await item('exporter').click({ force: true });
+    await item('imprimer').click({ force: true });
     expect(await menu().isVisible()).toBe(true);
   });
 
