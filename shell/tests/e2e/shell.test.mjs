@@ -1,7 +1,7 @@
 // The real shell binary under Xvfb, driven through its own bridge.
 import assert from 'node:assert/strict';
 import { execFile, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { once } from 'node:events';
 import { tmpdir } from 'node:os';
@@ -332,6 +332,180 @@ describe('desktop shell', () => {
     await shell.waitFor(() => document.readyState === 'complete', 'the page after restart');
     const kept = await shell.run(() => localStorage.getItem('zir-e2e-fermeture'));
     assert.deepEqual(kept, { value: 'écrit avant la fermeture' });
+  });
+});
+
+describe('record export from the editor', () => {
+  let xvfb;
+  let driver;
+  let shell;
+  let home;
+  let files;
+  let env;
+
+  before(async () => {
+    home = mkdtempSync(join(tmpdir(), 'zir-shell-home-'));
+    files = mkdtempSync(join(tmpdir(), 'zir-shell-export-'));
+    xvfb = await startXvfb();
+    // The texts the journey reads are the French ones.
+    env = { ...shellEnvironment(xvfb.display, home), LANGUAGE: 'fr' };
+    driver = await startDriver(env);
+    shell = await openShell(driver.base, BINARY);
+  });
+
+  after(async () => {
+    await shell?.close().catch(() => {});
+    driver?.stop();
+    xvfb?.stop();
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    rmSync(files, { recursive: true, force: true });
+  });
+
+  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
+  const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
+
+  /** Presses the control whose text is `text` inside `scope`, as the pointer would. */
+  const press = (scope, text) =>
+    shell.waitFor(
+      (s, t) => {
+        const button = [...document.querySelectorAll(`${s} button`)].find(
+          (b) => b.textContent.trim() === t && !b.disabled,
+        );
+        button?.click();
+        return button !== undefined;
+      },
+      `the button ${text}`,
+      15_000,
+      scope,
+      text,
+    );
+
+  /** Types into the field labelled `label` inside `scope`, key by key. */
+  async function fill(scope, label, value) {
+    await shell.waitFor(
+      (s, l) => {
+        const found = [...document.querySelectorAll(`${s} label`)].find((e) => e.textContent.trim() === l);
+        const input = found && document.getElementById(found.htmlFor);
+        document.querySelector('[data-e2e-champ]')?.removeAttribute('data-e2e-champ');
+        input?.setAttribute('data-e2e-champ', '');
+        return input !== undefined && input !== null;
+      },
+      `the field ${label}`,
+      15_000,
+      scope,
+      label,
+    );
+    await shell.type('[data-e2e-champ]', value);
+  }
+
+  const shown = (css) => shell.waitFor((c) => document.querySelector(c) !== null, css, 15_000, css);
+
+  /** The stored (sealed) entries of `genogramme-db`'s records, as the page's database holds them. */
+  const storedRecords = () =>
+    shell.run(
+      () =>
+        new Promise((resolve, reject) => {
+          const open = indexedDB.open('genogramme-db');
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const request = open.result.transaction('patients').objectStore('patients').getAll();
+            request.onsuccess = () => {
+              open.result.close();
+              resolve(JSON.stringify(request.result));
+            };
+            request.onerror = () => reject(request.error);
+          };
+        }),
+    );
+
+  /** The stored records once the page has stopped writing them (the same text three reads in a row). */
+  async function settledRecords() {
+    const reads = [];
+    for (;;) {
+      reads.push((await storedRecords()).value);
+      if (reads.length >= 3 && reads.slice(-3).every((read) => read === reads.at(-1))) return reads.at(-1);
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+  }
+
+  async function newRecord(firstName, lastName) {
+    await press('[data-ecran="accueil"]', '+ Nouveau dossier');
+    await fill('[data-ecran="accueil"]', 'Prénom', firstName);
+    await fill('[data-ecran="accueil"]', 'Nom', lastName);
+    await press('[data-ecran="accueil"]', 'Créer le dossier');
+    await shown('[data-ecran="editeur"] .editeur-titre');
+  }
+
+  /** Chooses the export item; answers the native save dialog's window once it has the focus. */
+  async function exportDialog() {
+    const before = new Set(visibleWindows());
+    await shell.run(() => document.querySelector('[data-visite="menu-actions"]').click());
+    await shown('[role="menu"] [data-action="exporter"]');
+    await shell.run(() => document.querySelector('[role="menu"] [data-action="exporter"]').click());
+    let dialog;
+    await waitUntil(() => {
+      dialog = visibleWindows().find((id) => id && !before.has(id));
+      return dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0;
+    }, 'the save dialog');
+    // The file chooser's name field holds the proposed name, selected.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    return dialog;
+  }
+
+  test('writes the sealed backup where the user chooses; a cancelled dialog writes nothing, and the file imports back', async () => {
+    await shown('[data-ecran="cgv"] input[type=checkbox]');
+    await shell.run(() => document.querySelector('[data-ecran="cgv"] input[type=checkbox]').click());
+    await shell.run(() => document.querySelector('[data-ecran="cgv"] .bouton-primaire').click());
+    await shown('[data-ecran="coffre"]');
+    await fill('[data-ecran="coffre"]', 'Mot de passe (8 caractères minimum)', 'Rivière-Gel-2031');
+    await fill('[data-ecran="coffre"]', 'Confirmez le mot de passe', 'Rivière-Gel-2031');
+    await shell.run(() => {
+      const box = document.querySelector('[data-ecran="coffre"] input[type=checkbox]');
+      if (box.checked) box.click();
+    });
+    await press('[data-ecran="coffre"]', 'Chiffrer mes dossiers et continuer');
+    await shown('[data-ecran="accueil"]');
+    await newRecord('Émile', 'Quéré');
+
+    // The export writes the file and then the moment of the export with the record.
+    const opened = await settledRecords();
+    const chosen = join(files, 'sauvegarde choisie.json');
+    await exportDialog();
+    for (const key of [['key', 'ctrl+a'], ['type', chosen], ['key', 'Return']]) xdotool(...key);
+    await waitUntil(() => spawnSync('test', ['-s', chosen]).status === 0, 'the backup file');
+    const text = readFileSync(chosen, 'utf8');
+    assert.deepEqual(
+      Object.keys(JSON.parse(text)).filter((k) => ['app', 'vault', 'iv', 'data'].includes(k)).sort(),
+      ['app', 'data', 'iv', 'vault'],
+    );
+    assert.equal(JSON.parse(text).vault, 2);
+    assert.ok(!text.includes('Quéré'), 'the names stay sealed');
+    await waitUntil(async () => (await storedRecords()).value !== opened, 'the record written after the export');
+    const exported = await settledRecords();
+
+    // Cancelled: no file, and the record is not written again.
+    const dialog = await exportDialog();
+    xdotool('key', 'Escape');
+    await waitUntil(() => !visibleWindows().includes(dialog), 'the dialog to close');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.deepEqual(readdirSync(files), ['sauvegarde choisie.json']);
+    assert.equal((await storedRecords()).value, exported);
+
+    // Imported into another record, the sealed file opens with the vault's key.
+    await press('[data-ecran="editeur"]', '← Dossiers');
+    await shown('[data-ecran="accueil"]');
+    await newRecord('Noé', 'Petit');
+    await shell.run((content) => {
+      const input = document.querySelector('[data-action="fichier-import"]');
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([content], 'sauvegarde.json', { type: 'application/json' }));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    }, text);
+    await shell.waitFor(
+      () => document.querySelector('.editeur-titre')?.textContent === 'Émile Quéré',
+      'the imported genogram',
+    );
   });
 });
 
