@@ -435,6 +435,29 @@ describe('duplicate', () => {
     await ouvrirDossier('Léa Roux');
     expect(await documentOuvert()).toEqual(avant);
   });
+  it('stays open and ready for another try when the copy cannot be stored, and the failure reaches the error journal', async () => {
+    await ouvrir();
+    await choisir('dupliquer');
+    const boite = page.locator('[data-ecran="duplication"]');
+    await boite.waitFor();
+    // A newer schema opened by another tab: the store can no longer open the database at its version.
+    await page.evaluate(
+      () =>
+        new Promise<void>((resolve, reject) => {
+          const ouverture = indexedDB.open('genogramme-db', 4);
+          ouverture.onsuccess = () => resolve();
+          ouverture.onerror = () => reject(ouverture.error);
+        }),
+    );
+    const bouton = boite.getByRole('button', { name: 'Créer la copie' });
+    await bouton.click();
+    await expect
+      .poll(() => page.evaluate(() => localStorage.getItem('genogramme-journal-erreurs') ?? ''))
+      .toMatch(/"type":"promesse","message":"[^"]*version/i);
+    expect(await bouton.getAttribute('aria-busy')).toBe('false');
+    expect(await boite.isVisible()).toBe(true);
+    expect(await page.locator('.editeur-titre').textContent()).toBe('Léa Roux');
+  });
 });
 
 describe('linking half-siblings', () => {
