@@ -227,6 +227,42 @@ export const dessin = {
     appeler<DessinRelationCanevas[]>('dessinsRelationsCanevas', demandes),
 };
 
+// ---- The genogram as one SVG document, and its legend ---------------------
+
+/** What `composerSvg` draws besides the genogram itself. */
+export interface OptionsSvg {
+  /** The legend block under the drawing. */
+  legende?: boolean;
+  /** A notice in italics at the bottom; empty or absent for none. */
+  mention?: string;
+  /** Event badges under the persons, and their entries in the legend. */
+  evenements?: boolean;
+}
+
+/** A self-contained SVG document (the engine's own escaped markup) and its size in canvas units. */
+export interface DocumentSvg {
+  markup: string;
+  width: number;
+  height: number;
+}
+
+/** One legend entry: a sample drawing `w` wide and 26 high, and its label in the interface language. */
+export interface EntreeLegende {
+  cle: string;
+  w: number;
+  libelle: string;
+  dessin: ElementSvg[];
+}
+
+export const documentSvg = {
+  /** Null when no person can be drawn; `today` ("YYYY-MM-DD") is for the ages on the symbols. */
+  composerSvg: (nodes: readonly unknown[], edges: readonly unknown[], options: OptionsSvg, today: string) =>
+    appeler<DocumentSvg | null>('composerSvg', { nodes, edges, nextId: 0 }, options, today),
+  /** The legend entries the persons and lines use, in legend order. */
+  entreesPresentes: (nodes: readonly unknown[], edges: readonly unknown[], options: { evenements?: boolean } = {}) =>
+    appeler<EntreeLegende[]>('entreesPresentes', { nodes, edges, nextId: 0 }, options),
+};
+
 /** The arguments of `dessin.dessinRelationCanevas`, in order. */
 export type DemandeDessinRelation = [
   relation: RelationDessin,

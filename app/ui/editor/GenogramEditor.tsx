@@ -29,6 +29,7 @@ import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './cont
 import { terminerLesEcritures } from './enregistrement';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
+import { PrintPreview } from './apercu/PrintPreview';
 import { PersonHalo } from './halo';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
@@ -411,6 +412,16 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
           />
         )}
       </div>
+      {etat.apercuOuvert && (
+        <PrintPreview
+          nodes={affichee.nodes}
+          edges={affichee.edges}
+          titre={titre}
+          mention={null}
+          evenements={etat.evenements}
+          onClose={controleur.operations.actions.fermerApercu}
+        />
+      )}
     </div>
   );
 }
