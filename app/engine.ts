@@ -227,23 +227,33 @@ export const dessin = {
     appeler<DessinRelationCanevas[]>('dessinsRelationsCanevas', demandes),
 };
 
-// ---- The genogram as one SVG document, and its legend ---------------------
-
-/** What `composerSvg` draws besides the genogram itself. */
-export interface OptionsSvg {
-  /** The legend block under the drawing. */
-  legende?: boolean;
-  /** A notice in italics at the bottom; empty or absent for none. */
-  mention?: string;
-  /** Event badges under the persons, and their entries in the legend. */
-  evenements?: boolean;
-}
-
-/** A self-contained SVG document (the engine's own escaped markup) and its size in canvas units. */
+/** A genogram as one standalone SVG document, at its own size in canvas units. */
 export interface DocumentSvg {
   markup: string;
   width: number;
   height: number;
+}
+
+export interface OptionsSvg {
+  /** The legend block under the drawing. */
+  legende?: boolean;
+  /** A notice written, wrapped, at the bottom. */
+  mention?: string;
+  /** Event badges under the persons, and their legend entries. */
+  evenements?: boolean;
+}
+
+/**
+ * The SVG document of the given persons, union points and relations (as
+ * displayed: household frames are recomputed from the persons); null when
+ * they hold no person. `today` is the local calendar day, "YYYY-MM-DD".
+ */
+export function composerSvg(
+  document: { nodes: readonly unknown[]; edges: readonly unknown[] },
+  options: OptionsSvg,
+  today: string,
+): DocumentSvg | null {
+  return appeler<DocumentSvg | null>('composerSvg', document, options, today);
 }
 
 /** One legend entry: a sample drawing `w` wide and 26 high, and its label in the interface language. */
@@ -254,14 +264,13 @@ export interface EntreeLegende {
   dessin: ElementSvg[];
 }
 
-export const documentSvg = {
-  /** Null when no person can be drawn; `today` ("YYYY-MM-DD") is for the ages on the symbols. */
-  composerSvg: (nodes: readonly unknown[], edges: readonly unknown[], options: OptionsSvg, today: string) =>
-    appeler<DocumentSvg | null>('composerSvg', { nodes, edges, nextId: 0 }, options, today),
-  /** The legend entries the persons and lines use, in legend order. */
-  entreesPresentes: (nodes: readonly unknown[], edges: readonly unknown[], options: { evenements?: boolean } = {}) =>
-    appeler<EntreeLegende[]>('entreesPresentes', { nodes, edges, nextId: 0 }, options),
-};
+/** The legend entries the given persons and relations use, in legend order. */
+export function entreesPresentes(
+  document: { nodes: readonly unknown[]; edges: readonly unknown[] },
+  options: { evenements?: boolean } = {},
+): EntreeLegende[] {
+  return appeler<EntreeLegende[]>('entreesPresentes', document, options);
+}
 
 /** The arguments of `dessin.dessinRelationCanevas`, in order. */
 export type DemandeDessinRelation = [
@@ -406,6 +415,8 @@ export interface ChangementsVue {
   version: number;
   nodes: ChangementsListe<VueNoeud>;
   edges: ChangementsListe<VueLien>;
+  /** Under an anonymity mode, each household label drawn → the label as stored. */
+  foyers?: Record<string, string>;
 }
 
 export interface OptionsVue {
@@ -415,6 +426,8 @@ export interface OptionsVue {
   renommage?: string | null;
   /** Event letters under the symbols (shown unless false). */
   evenements?: boolean;
+  /** Names drawn as entered (default), as initials, or as codes P1, P2… */
+  anonymat?: 'aucun' | 'initiales' | 'codes';
 }
 
 /** The history flags and the counter of the open record. */

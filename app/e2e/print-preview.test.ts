@@ -1,6 +1,7 @@
-// The print preview of an open record, on the development server where the
-// editor is reachable as `window.editeurEssai`: the sheet it shows, what it
-// leaves out, and what reaches paper (Chromium's own PDF of the page).
+// The print preview of an open record, opened from the actions menu, on the
+// development server where the editor is reachable as `window.editeurEssai`:
+// the sheet it shows, what it leaves out, and what reaches paper (Chromium's
+// own PDF of the page).
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -145,8 +146,10 @@ async function setUpVaultEn(p: Page): Promise<void> {
 }
 
 const apercu = () => page.locator('[data-visite="apercu-impression"]');
+/** Through the actions menu, as the user does. */
 const ouvrirApercu = async () => {
-  await page.evaluate(() => window.editeurEssai!.controleur.operations.actions.ouvrirApercu());
+  await page.locator('[data-visite="menu-actions"]').click();
+  await page.locator('[data-action="imprimer"]').click();
   await apercu().waitFor();
 };
 /** The names written in the drawing. */
@@ -226,7 +229,7 @@ describe('the sheet', () => {
     expect(ids.dehors).toEqual([]);
   });
 
-  it('closes on Escape and on its close button, giving the focus back', async () => {
+  it('keeps the focus inside, closes on Escape and on its close button, and gives the focus back to the menu', async () => {
     await ouvrir(FAMILLE);
     for (const fermer of [
       () => page.keyboard.press('Escape'),
@@ -239,7 +242,18 @@ describe('the sheet', () => {
       await fermer();
       await apercu().waitFor({ state: 'detached' });
       expect(await page.evaluate(() => window.editeurEssai!.controleur.getSnapshot().apercuOuvert)).toBe(false);
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('data-visite'))).toBe('menu-actions');
     }
+  });
+
+  it('carries the anonymity notice in italics under an anonymity mode', async () => {
+    await ouvrir(FAMILLE);
+    await page.locator('[data-visite="menu-actions"]').click();
+    await page.locator('[data-action="anonymat-initiales"]').click();
+    await ouvrirApercu();
+    expect(await apercu().locator('.apercu-mention em').textContent()).toBe(
+      'Document anonymisé — noms remplacés. Structure familiale et dates conservées.',
+    );
   });
 
   it('leaves folded branches out of the drawing and the count', async () => {

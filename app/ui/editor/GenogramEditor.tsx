@@ -7,7 +7,7 @@
 // `useEditeur`.
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 
-import { SessionEditeur, type Branche, type VueNoeud, type VuePersonne } from '../../engine';
+import { SessionEditeur, type VueNoeud, type VuePersonne } from '../../engine';
 import { confirmDialog, messageDialog } from '../../platform/shell';
 import { getRecord, updateRecord } from '../../storage/recordStore';
 import {
@@ -23,6 +23,7 @@ import { useLanguage } from '../useLanguage';
 import { typesLiens, typesNoeuds } from './views';
 import { ContexteLignes, LignesCanevas } from './views/lignesCouple';
 import { BandeauLiaison } from './BandeauLiaison';
+import { BarreEditeur, compterRepliees } from './barre';
 import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
 import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './controleur';
@@ -31,6 +32,7 @@ import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
 import { PrintPreview } from './apercu/PrintPreview';
 import { PersonHalo } from './halo';
+import { jourLocal } from './views/memo';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
@@ -163,16 +165,6 @@ function lectures(controleur: ControleurEditeur, etat: EtatEditeur, vue: VueEdit
   };
 }
 
-/** The record's title: the index patient's name, else the record's own. */
-function titreDossier(controleur: ControleurEditeur, personnes: readonly VueNoeud[]): string {
-  const patient = personnes.find((n): n is VuePersonne => estPersonne(n) && n.data.metadata.isPatient);
-  const identite = patient?.data.metadata.identity;
-  const dossier = controleur.dossierOuvert;
-  const prenom = identite?.firstName ?? dossier.firstName;
-  const nom = identite?.lastName ?? dossier.lastName;
-  return `${prenom} ${nom}`.trim() || traduire('canevas.dossier.sansNom');
-}
-
 /**
  * The editor's keys. While capturing: Escape ends linking mode before
  * anything else sees it, then the history shortcuts outside text fields.
@@ -234,13 +226,16 @@ function useClavier(controleur: ControleurEditeur): void {
 function ControlesSelection({ editeur, controleur }: { editeur: Editeur; controleur: ControleurEditeur }) {
   const { etat, personne, lien, nodes, edges, operations } = editeur;
   const visible = personne !== null && !controleur.vueAffichee().masques.has(personne.id);
+  // The toolbar sits on the canvas: it names the person as drawn (anonymised under a mode).
+  const dessinee = personne === null ? undefined : controleur.vue().nodes.find((n) => n.id === personne.id);
+  const nomAffiche = (dessinee && estPersonne(dessinee) ? dessinee : personne)?.data.metadata.identity.firstName ?? '';
   return (
     <>
       {visible && (
         <PersonHalo
           key={personne.id}
           node={personne}
-          nomAffiche={personne.data.metadata.identity.firstName ?? ''}
+          nomAffiche={nomAffiche}
           nodes={nodes}
           edges={edges}
           inspectorOpen={etat.ficheOuverte}
@@ -268,35 +263,12 @@ function ControlesSelection({ editeur, controleur }: { editeur: Editeur; control
   );
 }
 
-/** Opens the layers panel; tells how many branches are folded. */
-function BoutonCalques({ controleur, etat }: { controleur: ControleurEditeur; etat: EtatEditeur }) {
-  // Folded ids that no longer head a branch (after an edit) are not counted.
-  const repliees = etat.replies.size === 0 ? 0 : compterRepliees(controleur.branches(), etat.replies);
-  const enAvant = etat.calquesOuverts || repliees > 0;
-  return (
-    <button
-      type="button"
-      className={`bouton editeur-calques${enAvant ? ' editeur-calques-actif' : ''}`}
-      data-visite="bouton-calques"
-      title={traduire('app.calquesAide')}
-      aria-pressed={etat.calquesOuverts}
-      onClick={controleur.operations.actions.basculerCalques}
-    >
-      {traduire('calques.titre')}
-      {repliees > 0 && ` · ${repliees}`}
-    </button>
-  );
-}
-
-function compterRepliees(arbre: readonly Branche[], replies: ReadonlySet<string>): number {
-  return arbre.reduce((n, b) => n + (replies.has(b.attacheId) ? 1 : 0) + compterRepliees(b.enfants, replies), 0);
-}
-
 function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEditeur; onBackToList: () => void }) {
   const langue = useLanguage();
   const etat = useSyncExternalStore(controleur.subscribe, controleur.getSnapshot);
   // Asked of the engine only when the document or a display option changed.
-  const vue = controleur.vue();
+  // The sheets read the data as entered; the canvas what is drawn.
+  const vue = controleur.vueReelle();
   const affichee = controleur.vueAffichee();
   const adaptation = useMemo(
     () =>
@@ -354,17 +326,29 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
   // The readings hold sentences of the interface language: a change of language reads them again.
   // eslint-disable-next-line react-hooks/exhaustive-deps -- langue is read through traduire
   const editeur = useMemo(() => lectures(controleur, etat, vue), [controleur, etat, vue, langue]);
-  const titre = titreDossier(controleur, editeur.nodes);
+  const titre = controleur.titre();
+  const age = controleur.age(jourLocal(new Date()));
+  const { actions } = controleur.operations;
+  // Folded ids that no longer head a branch (after an edit) are not counted.
+  const repliees = etat.replies.size === 0 ? 0 : compterRepliees(controleur.branches(), etat.replies);
 
   return (
     <div className="editeur" data-ecran="editeur">
-      <header className="editeur-barre">
-        <button type="button" className="bouton editeur-retour" onClick={onBackToList}>
-          <span aria-hidden="true">←</span> {traduire('app.retourDossiers')}
-        </button>
-        <h1 className="editeur-titre">{titre}</h1>
-        <BoutonCalques controleur={controleur} etat={etat} />
-      </header>
+      <BarreEditeur
+        titre={titre}
+        age={age}
+        onRetour={onBackToList}
+        calques={{ ouvert: etat.calquesOuverts, repliees, onBasculer: actions.basculerCalques }}
+        menu={{
+          anonymat: etat.anonymat,
+          evenements: etat.evenements,
+          onReorganiser: actions.reorganiser,
+          onBasculerEvenements: actions.basculerEvenements,
+          onAnonymat: actions.choisirAnonymat,
+          onImage: () => void actions.exporterImage(),
+          onImprimer: actions.ouvrirApercu,
+        }}
+      />
       <div className="editeur-corps">
         <section
           className="editeur-canevas"
@@ -417,9 +401,9 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
           nodes={affichee.nodes}
           edges={affichee.edges}
           titre={titre}
-          mention={null}
+          mention={etat.anonymat === 'aucun' ? null : traduire('notation.mentionAnonyme')}
           evenements={etat.evenements}
-          onClose={controleur.operations.actions.fermerApercu}
+          onClose={actions.fermerApercu}
         />
       )}
     </div>

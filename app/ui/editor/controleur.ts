@@ -8,6 +8,8 @@ import {
   calques,
   EngineError,
   gardes,
+  lectures,
+  type DocumentSvg,
   type Branche,
   type ChampLien,
   type ChampsNouvellePersonne,
@@ -24,9 +26,11 @@ import {
 import type { ChangementLien, ChangementNoeud } from '../../engine';
 import type { PatientRecord } from '../../storage/recordStore';
 import { currentLanguage, traduire } from '../messages';
+import { documentImage, exporterPng, nomImage } from './barre/image';
 import { FileEcritures } from './enregistrement';
-import type { ChampDateCouple, DemandeLien, EtatEditeur, OperationsEditeur } from './operations';
+import type { ChampDateCouple, DemandeLien, EtatEditeur, ModeAnonymat, OperationsEditeur } from './operations';
 import { appliquerChangements } from './partage';
+import { jourLocal } from './views/memo';
 
 /** What the editor needs from outside: dialogs, the store, the clock, the console. */
 export interface ServicesEditeur {
@@ -45,6 +49,8 @@ export interface VueEditeur {
   /** Household frames first, then persons and union points. */
   nodes: readonly VueNoeud[];
   edges: readonly VueLien[];
+  /** Under an anonymity mode, each household label drawn → the label as stored. */
+  foyers: Readonly<Record<string, string>>;
 }
 
 // Centring on a person found by the search box.
@@ -78,6 +84,7 @@ export class ControleurEditeur {
   private readonly abonnes = new Set<() => void>();
   private readonly ecritures: FileEcritures<PatientRecord>;
   private vueCourante: { cle: string; vue: VueEditeur; version: number } | null = null;
+  private reelleCourante: { cle: string; vue: VueEditeur } | null = null;
   private parId = new Map<string, VueNoeud>();
   private branchesCourantes: { cle: string; arbre: readonly Branche[] } | null = null;
   private tailleCourante: { cle: string; taille: number } | null = null;
@@ -119,6 +126,7 @@ export class ControleurEditeur {
       replies: new Set(),
       liaison: null,
       evenements: true,
+      anonymat: 'aucun',
       apercuOuvert: false,
     };
     this.ecritures = new FileEcritures(
@@ -184,19 +192,39 @@ export class ControleurEditeur {
    * option changed; parts equal to the previous lists are those same objects.
    */
   vue(): VueEditeur {
-    const { revision, foyer, renommage, evenements } = this.etat;
-    const cle = JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
+    const { revision, foyer, renommage, evenements, anonymat } = this.etat;
+    const cle = JSON.stringify([revision, foyer, renommage, evenements, anonymat, currentLanguage()]);
     if (this.vueCourante?.cle === cle) return this.vueCourante.vue;
     // Only what changed since the lists held here crosses the seam and is parsed.
     const avant = this.vueCourante;
-    const changements = this.session.vueDepuis({ foyerSelectionne: foyer, renommage, evenements }, avant?.version ?? 0);
+    const changements = this.session.vueDepuis(
+      { foyerSelectionne: foyer, renommage, evenements, anonymat },
+      avant?.version ?? 0,
+    );
     const vue: VueEditeur = {
       nodes: appliquerChangements(avant?.vue.nodes ?? [], changements.nodes),
       edges: appliquerChangements(avant?.vue.edges ?? [], changements.edges),
+      foyers: changements.foyers ?? {},
     };
     this.vueCourante = { cle, vue, version: changements.version };
     this.parId = new Map(vue.nodes.map((noeud) => [noeud.id, noeud]));
     return vue;
+  }
+
+  /**
+   * The view with the data as entered. It is the canvas's own view unless an
+   * anonymity mode is on: the sheets and panels keep showing, and editing,
+   * the real names then.
+   */
+  vueReelle(): VueEditeur {
+    if (this.etat.anonymat === 'aucun') return this.vue();
+    const { revision, foyer, renommage, evenements } = this.etat;
+    const cle = JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
+    if (this.reelleCourante?.cle !== cle) {
+      const { nodes, edges } = this.session.vue({ foyerSelectionne: foyer, renommage, evenements });
+      this.reelleCourante = { cle, vue: { nodes, edges, foyers: {} } };
+    }
+    return this.reelleCourante.vue;
   }
 
   /**
@@ -249,9 +277,54 @@ export class ControleurEditeur {
     const avant = this.affichee;
     if (avant && avant.vue === vue && avant.replies === replies && avant.arbre === arbre) return avant.resultat;
     const masques = calques.masques(arbre, replies);
-    const resultat = { ...calques.sansMasques(vue.nodes, vue.edges, masques), masques };
+    const resultat = { ...calques.sansMasques(vue.nodes, vue.edges, masques), foyers: vue.foyers, masques };
     this.affichee = { vue, replies, arbre, resultat };
     return resultat;
+  }
+
+  /** The index patient as drawn (anonymised under a mode). */
+  private patientAffiche(): VuePersonne | undefined {
+    return this.vue().nodes.find((n): n is VuePersonne => estPersonne(n) && n.data.metadata.isPatient);
+  }
+
+  /**
+   * The record's title. Under an anonymity mode only the drawn (anonymised)
+   * names count: the record's own names would give the person away.
+   */
+  titre(): string {
+    const identite = this.patientAffiche()?.data.metadata.identity;
+    if (this.etat.anonymat !== 'aucun') {
+      return `${identite?.firstName ?? ''} ${identite?.lastName ?? ''}`.trim() || traduire('canevas.dossier.anonyme');
+    }
+    const prenom = identite?.firstName ?? this.dossier.firstName;
+    const nom = identite?.lastName ?? this.dossier.lastName;
+    return `${prenom} ${nom}`.trim() || traduire('canevas.dossier.sansNom');
+  }
+
+  /** The index patient's age on `today` (local "YYYY-MM-DD"), whatever the mode; null when unknown. */
+  age(today: string): string | null {
+    const naissance = this.patientAffiche()?.data.metadata.identity.birthDate || this.dossier.birthDate || '';
+    return lectures.ageText(naissance, '', '', today, false);
+  }
+
+  /** The SVG document the picture is drawn from: what the canvas shows, with the legend. */
+  documentImage(): DocumentSvg | null {
+    const { nodes, edges } = this.vueAffichee();
+    const { anonymat, evenements } = this.etat;
+    return documentImage({ nodes, edges, anonymise: anonymat !== 'aucun', evenements }, jourLocal(new Date()));
+  }
+
+  private async exporterImage(): Promise<void> {
+    const svg = this.documentImage();
+    if (!svg) return;
+    const identite = this.patientAffiche()?.data.metadata.identity;
+    const nom = nomImage(
+      this.etat.anonymat !== 'aucun',
+      identite?.firstName ?? this.dossier.firstName,
+      identite?.lastName ?? this.dossier.lastName,
+      new Date(this.services.maintenant()),
+    );
+    await exporterPng(svg, nom, this.services);
   }
 
   private basculerBranche(attacheId: string): void {
@@ -401,8 +474,10 @@ export class ControleurEditeur {
     this.modifier({ liaison: null, personne: null, lien: null, foyer: null, renommage: null, ficheOuverte: false });
   };
 
-  /** A household frame's name was chosen. */
-  readonly choisirFoyer = (label: string): void => {
+  /** A household frame's name was chosen (as drawn: under a mode, the anonymised label). */
+  readonly choisirFoyer = (affiche: string): void => {
+    const foyers = this.vue().foyers;
+    const label = Object.hasOwn(foyers, affiche) ? foyers[affiche]! : affiche;
     this.foyerALaSelection = label;
     this.modifier({ foyer: label, personne: null, lien: null, renommage: null, ficheOuverte: false });
   };
@@ -410,7 +485,14 @@ export class ControleurEditeur {
   readonly validerPrenom = (texte: string): void => {
     const personne = this.etat.renommage;
     if (personne === null) return;
-    this.executer({ type: 'renameInline', personId: personne, text: texte });
+    // Under an anonymity mode the field starts from the drawn name (P3, J.):
+    // leaving it as it was must not write that over the real first name.
+    const affiche = this.noeud(personne);
+    const inchange =
+      this.etat.anonymat !== 'aucun' &&
+      estPersonne(affiche) &&
+      texte === (affiche.data.metadata.identity.firstName ?? '');
+    if (!inchange) this.executer({ type: 'renameInline', personId: personne, text: texte });
     this.modifier({ renommage: null });
   };
 
@@ -464,7 +546,10 @@ export class ControleurEditeur {
     if (!personne) return;
     const n = this.session.liensPersonne(personne.id);
     const { firstName = '', lastName = '' } = personne.data.metadata.identity;
-    const nom = `${firstName} ${lastName}`.trim() || traduire('canevas.supprimer.cettePersonne');
+    // Under an anonymity mode the question must not name anyone, not even by initials.
+    const nom =
+      (this.etat.anonymat === 'aucun' ? `${firstName} ${lastName}`.trim() : '') ||
+      traduire('canevas.supprimer.cettePersonne');
     const question =
       n > 0
         ? traduire('canevas.supprimer.confirmeAvecLiens', { nom, n })
@@ -659,6 +744,10 @@ export class ControleurEditeur {
         basculerCalques: () =>
           this.modifier({ calquesOuverts: !this.etat.calquesOuverts, ficheOuverte: false, analyseOuverte: false }),
         basculerEvenements: () => this.modifier({ evenements: !this.etat.evenements }),
+        choisirAnonymat: (mode: ModeAnonymat) => {
+          if (mode !== this.etat.anonymat) this.modifier({ anonymat: mode });
+        },
+        exporterImage: () => this.exporterImage(),
         ouvrirApercu: () => this.modifier({ apercuOuvert: true }),
         fermerApercu: () => this.modifier({ apercuOuvert: false }),
       },

@@ -26,6 +26,9 @@ export interface DemandeLien {
   direction?: 'aToB' | 'bToA' | 'mutuelle';
 }
 
+/** How names are shown on the canvas, the picture and the print: as entered, as initials, or as codes P1, P2… */
+export type ModeAnonymat = 'aucun' | 'initiales' | 'codes';
+
 /** The selection, the panels and linking mode. */
 export interface EtatEditeur {
   /** Moves on with every change of the document. */
@@ -56,6 +59,8 @@ export interface EtatEditeur {
   liaison: { demande: DemandeLien; message: string | null; depart: string | null } | null;
   /** Event letters under the symbols. */
   evenements: boolean;
+  /** A display mode only: never stored, back to `aucun` at every opening. */
+  anonymat: ModeAnonymat;
   /** The print preview is shown over the editor. */
   apercuOuvert: boolean;
 }
@@ -141,6 +146,9 @@ export interface OperationsEditeur {
     basculerAnalyse(): void;
     basculerCalques(): void;
     basculerEvenements(): void;
+    choisirAnonymat(mode: ModeAnonymat): void;
+    /** The displayed genogram as a PNG picture, saved under its picture name. */
+    exporterImage(): Promise<void>;
     ouvrirApercu(): void;
     fermerApercu(): void;
   };

@@ -6,7 +6,7 @@
 import { useLayoutEffect, useMemo, useRef } from 'react';
 import { createPortal } from 'react-dom';
 
-import { documentSvg, type VueLien, type VueNoeud } from '../../../engine';
+import { composerSvg, entreesPresentes, type VueLien, type VueNoeud } from '../../../engine';
 import { printPage } from '../../../platform/shell';
 import { effectiveLocale, traduire } from '../../messages';
 import { useTrapFocus } from '../../trapFocus';
@@ -61,10 +61,10 @@ export function PrintPreview({ nodes, edges, titre, mention, evenements, onClose
 
   const jour = new Date();
   const svg = useMemo(
-    () => documentSvg.composerSvg(nodes, edges, { evenements }, jourLocal(new Date())),
+    () => composerSvg({ nodes, edges }, { evenements }, jourLocal(new Date())),
     [nodes, edges, evenements],
   );
-  const entrees = useMemo(() => documentSvg.entreesPresentes(nodes, edges, { evenements }), [nodes, edges, evenements]);
+  const entrees = useMemo(() => entreesPresentes({ nodes, edges }, { evenements }), [nodes, edges, evenements]);
   const personnes = svg === null ? 0 : nodes.filter(dessinable).length;
   const nom = titre.trim() || traduire('canevas.dossier.sansNom');
 

@@ -1,0 +1,378 @@
+// The editor's top bar and actions menu: opening and closing the menu with
+// the pointer and the keyboard, the anonymity modes on the canvas, the title
+// and the picture, and the PNG picture itself (read back from the download).
+// On the development server, where the open editor is `window.editeurEssai`.
+import { readFile } from 'node:fs/promises';
+
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+
+import type { EtatEditeur } from '../ui/editor';
+import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { PASSWORD, seedPatients, setUpVault } from './journeys';
+
+const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
+
+const personne = (id: string, firstName: string, lastName: string, gender: string, extra: object = {}) => ({
+  id,
+  type: 'genogram',
+  position: { x: 0, y: 0 },
+  data: { metadata: { identity: { firstName, lastName, gender, birthDate: '1980' }, ...extra } },
+});
+const union = (id: string) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
+const lien = (
+  id: string,
+  source: string,
+  sourceHandle: string,
+  target: string,
+  targetHandle: string,
+  data: object,
+) => ({
+  id,
+  source,
+  sourceHandle,
+  target,
+  targetHandle,
+  type: 'relation',
+  data,
+});
+
+// Léa Roux (the index patient) and Marc Bastide, married, living in the
+// household "Maison Roux", with their daughter Emma; Léa's event carries a
+// description that names her brother.
+const FAMILLE = {
+  id: 'patient-1765000000000-roux02',
+  firstName: 'Léa',
+  lastName: 'Roux',
+  birthDate: '1980',
+  createdAt: '2026-12-01T09:00:00.000Z',
+  updatedAt: '2026-12-01T09:00:00.000Z',
+  nextId: 20,
+  nodes: [
+    {
+      ...personne('patient', 'Léa', 'Roux', 'femme', {
+        isPatient: true,
+        household: 'Maison Roux',
+        timeline: [{ date: '2001', type: 'deuil', description: 'Décès de Hugo Roux' }],
+      }),
+    },
+    personne('node-marc', 'Marc', 'Bastide', 'homme', { household: 'Maison Roux' }),
+    union('union-1'),
+    personne('node-emma', 'Emma', 'Bastide', 'femme'),
+  ],
+  edges: [
+    lien('edge-lm', 'patient', 'right', 'union-1', 'union-left', { structuralType: 'mariage' }),
+    lien('edge-ml', 'node-marc', 'left', 'union-1', 'union-right', { structuralType: 'mariage' }),
+    lien('edge-fe', 'union-1', 'union-children', 'node-emma', 'top', { structuralType: 'filiation' }),
+  ],
+};
+const NOMS_SAISIS = ['Léa', 'Roux', 'Marc', 'Bastide', 'Emma', 'Maison Roux', 'Hugo'];
+
+const ACTIONS = [
+  'reorganiser',
+  'demiFratries',
+  'evenements',
+  'anonymat-aucun',
+  'anonymat-initiales',
+  'anonymat-codes',
+  'exporter',
+  'dupliquer',
+  'importer',
+  'image',
+  'evenementsDossier',
+  'imprimer',
+];
+
+let browser: Browser;
+let context: BrowserContext;
+let page: Page;
+let dialogues: string[];
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser.close();
+});
+afterEach(async () => {
+  await context?.close();
+});
+
+/** A fresh profile holding `dossier`, the vault set up, the record open. */
+async function ouvrir(dossier: object = FAMILLE, locale = 'fr-FR'): Promise<void> {
+  dialogues = [];
+  ({ context, page } = await openApp(browser, {
+    storage: TERMS,
+    locale,
+    viewport: { width: 1280, height: 800 },
+    url: inject('devUrl'),
+  }));
+  page.on('dialog', (dialog) => {
+    dialogues.push(dialog.message());
+    void dialog.accept();
+  });
+  await seedPatients(page, [dossier]);
+  await setUpVault(page, PASSWORD, false);
+  await page
+    .getByRole('button', { name: /^Ouvrir le dossier de/ })
+    .first()
+    .click();
+  await page.locator('[data-ecran="editeur"]').waitFor();
+  await page.waitForFunction(() => window.editeurEssai !== undefined);
+  await page.locator('.react-flow__node[data-id="patient"] .vue-personne-nom').waitFor();
+}
+
+const declencheur = () => page.locator('[data-visite="menu-actions"]');
+const menu = () => page.getByRole('menu');
+const item = (action: string) => page.locator(`[role="menu"] [data-action="${action}"]`);
+const focalise = () => page.evaluate(() => document.activeElement?.getAttribute('data-action') ?? null);
+const etat = () => page.evaluate(() => window.editeurEssai!.controleur.getSnapshot()) as Promise<EtatEditeur>;
+const nomSurCanevas = async (id: string) =>
+  (await page.locator(`.react-flow__node[data-id="${id}"] .vue-personne-nom > div`).allTextContents()).join(' ');
+const titre = () => page.locator('.editeur-titre').textContent();
+
+async function choisir(action: string): Promise<void> {
+  await declencheur().click();
+  await item(action).click();
+  await menu().waitFor({ state: 'detached' });
+}
+
+/** The markup the picture is drawn from, as the editor builds it now. */
+const documentImage = () =>
+  page.evaluate(() => window.editeurEssai!.controleur.documentImage()) as Promise<{
+    markup: string;
+    width: number;
+    height: number;
+  } | null>;
+
+/** Chooses the picture item and reads the downloaded file back. */
+async function telechargerImage(): Promise<{ nom: string; octets: Buffer }> {
+  const attente = page.waitForEvent('download');
+  await choisir('image');
+  const telechargement = await attente;
+  return { nom: telechargement.suggestedFilename(), octets: await readFile((await telechargement.path())!) };
+}
+
+/** Width and height from a PNG's IHDR chunk, after checking the signature. */
+function taillePng(octets: Buffer): { width: number; height: number } {
+  expect([...octets.subarray(0, 8)]).toEqual([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  expect(octets.subarray(12, 16).toString('latin1')).toBe('IHDR');
+  return { width: octets.readUInt32BE(16), height: octets.readUInt32BE(20) };
+}
+
+describe('the actions menu', () => {
+  it('opens below its button with every item and tour target, and closes on Escape and on an outside press', async () => {
+    await ouvrir();
+    const bouton = declencheur();
+    expect(await bouton.getAttribute('aria-haspopup')).toBe('menu');
+    expect(await bouton.getAttribute('aria-expanded')).toBe('false');
+    expect(await bouton.getAttribute('aria-label')).toBe("Plus d'actions");
+
+    await bouton.click();
+    expect(await bouton.getAttribute('aria-expanded')).toBe('true');
+    expect(await menu().getAttribute('aria-label')).toBe('Actions du génogramme');
+    expect(
+      await menu()
+        .locator('[data-action]')
+        .evaluateAll((els) => els.map((e) => e.dataset.action)),
+    ).toEqual(ACTIONS);
+    expect(await item('anonymat-initiales').getAttribute('data-visite')).toBe('menu-anonymat-initiales');
+    expect(await item('imprimer').getAttribute('data-visite')).toBe('menu-imprimer');
+    // Radio items carry their state; only the chosen mode is checked.
+    expect(
+      await menu()
+        .getByRole('menuitemradio')
+        .evaluateAll((els) => els.map((e) => e.getAttribute('aria-checked'))),
+    ).toEqual(['true', 'false', 'false']);
+    // Opened below the button, its right edge on the button's.
+    const b = (await bouton.boundingBox())!;
+    const m = (await menu().boundingBox())!;
+    expect(m.y).toBeGreaterThanOrEqual(b.y + b.height);
+    expect(Math.abs(m.x + m.width - (b.x + b.width))).toBeLessThan(1);
+    expect(m.width).toBeGreaterThanOrEqual(234);
+    // Actions of other parts of the editor still to come are shown, disabled.
+    expect(await item('exporter').getAttribute('aria-disabled')).toBe('true');
+    expect(await item('image').getAttribute('aria-disabled')).toBeNull();
+
+    await page.keyboard.press('Escape');
+    await menu().waitFor({ state: 'detached' });
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-visite'))).toBe('menu-actions');
+    expect(await bouton.getAttribute('aria-expanded')).toBe('false');
+
+    await bouton.click();
+    await page.locator('.react-flow__pane').click({ position: { x: 300, y: 400 } });
+    await menu().waitFor({ state: 'detached' });
+    // A press on a disabled item runs nothing and leaves the menu open.
+    await bouton.click();
+    await item('exporter').click({ force: true });
+    expect(await menu().isVisible()).toBe(true);
+  });
+
+  it('is operated from the keyboard: arrows, Home and End move, Enter chooses, Escape gives the focus back', async () => {
+    await ouvrir();
+    await declencheur().focus();
+    await page.keyboard.press('Enter');
+    await menu().waitFor();
+    expect(await focalise()).toBe('reorganiser');
+    await page.keyboard.press('ArrowUp');
+    expect(await focalise()).toBe('imprimer');
+    await page.keyboard.press('ArrowDown');
+    expect(await focalise()).toBe('reorganiser');
+    await page.keyboard.press('End');
+    expect(await focalise()).toBe('imprimer');
+    await page.keyboard.press('Home');
+    for (let i = 0; i < 5; i++) await page.keyboard.press('ArrowDown');
+    expect(await focalise()).toBe('anonymat-codes');
+    await page.keyboard.press('Enter');
+    await menu().waitFor({ state: 'detached' });
+    expect((await etat()).anonymat).toBe('codes');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-visite'))).toBe('menu-actions');
+    // The button stands out while a mode is on.
+    expect(await declencheur().getAttribute('class')).toContain('bouton-barre-actif');
+
+    // Space on the events item hides the letters; the item then offers to show them.
+    await page.keyboard.press('ArrowDown');
+    await menu().waitFor();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    expect(await focalise()).toBe('evenements');
+    expect(await item('evenements').textContent()).toBe('Masquer les événements');
+    await page.keyboard.press(' ');
+    await menu().waitFor({ state: 'detached' });
+    expect((await etat()).evenements).toBe(false);
+    await declencheur().click();
+    expect(await item('evenements').textContent()).toBe('Afficher les événements');
+  });
+});
+
+describe('the top bar', () => {
+  it('shows the title with the age, and the places still to come as disabled', async () => {
+    await ouvrir();
+    expect(await titre()).toBe('Léa Roux');
+    expect(await page.locator('.editeur-entete').textContent()).toBe('Léa Roux · ~46 ans');
+    for (const nom of ['Analyse', 'Aide et légende', 'État de la sauvegarde']) {
+      const bouton = page.getByRole('button', { name: nom, exact: true });
+      expect(await bouton.isDisabled()).toBe(true);
+      expect(await bouton.getAttribute('title')).toBe('Bientôt disponible');
+    }
+    expect(await page.getByRole('searchbox', { name: 'Rechercher une personne' }).isDisabled()).toBe(true);
+    expect(await page.locator('[data-visite="bouton-calques"]').isEnabled()).toBe(true);
+  });
+});
+
+describe('anonymity', () => {
+  it('replaces the names on the canvas, the title and the picture under each mode, and restores them', async () => {
+    await ouvrir();
+    await choisir('anonymat-codes');
+    await expect.poll(() => nomSurCanevas('patient')).toBe('P1');
+    expect(await nomSurCanevas('node-emma')).toBe('P2');
+    expect(await nomSurCanevas('node-marc')).toBe('P3');
+    expect(await titre()).toBe('P1');
+    expect(await page.getByRole('region', { name: 'Ziridarivo de P1 — schéma interactif' }).count()).toBe(1);
+    // The age stays.
+    expect(await page.locator('.editeur-entete').textContent()).toBe('P1 · ~46 ans');
+    let svg = (await documentImage())!;
+    for (const nom of NOMS_SAISIS) expect(svg.markup).not.toContain(nom);
+    expect(svg.markup).toContain('Document anonymisé — noms remplacés.');
+
+    await choisir('anonymat-initiales');
+    await expect.poll(() => nomSurCanevas('patient')).toBe('L. R.');
+    expect(await titre()).toBe('L. R.');
+    svg = (await documentImage())!;
+    for (const nom of NOMS_SAISIS) expect(svg.markup).not.toContain(nom);
+
+    await choisir('anonymat-aucun');
+    await expect.poll(() => nomSurCanevas('patient')).toBe('Léa Roux');
+    expect(await titre()).toBe('Léa Roux');
+    svg = (await documentImage())!;
+    expect(svg.markup).toContain('Léa');
+    expect(svg.markup).not.toContain('Document anonymisé');
+    // Nothing was stored: the record holds the names as entered.
+    expect(await declencheur().getAttribute('class')).not.toContain('bouton-barre-actif');
+  });
+
+  it('keeps the real data where it is edited: the sheet, the household chosen on its frame, a first name left as drawn', async () => {
+    await ouvrir();
+    await choisir('anonymat-codes');
+    await expect.poll(() => nomSurCanevas('patient')).toBe('P1');
+
+    // The frame reads "Foyer A"; choosing it selects the stored household.
+    const cadre = page.locator('.vue-foyer-nom');
+    expect(await cadre.textContent()).toBe('Foyer A');
+    await cadre.click();
+    expect((await etat()).foyer).toBe('Maison Roux');
+
+    // The sheets read the names as entered.
+    const lue = await page.evaluate(() => {
+      const c = window.editeurEssai!.controleur;
+      return c.vueReelle().nodes.find((n) => n.id === 'patient')?.data;
+    });
+    expect(JSON.stringify(lue)).toContain('Léa');
+
+    // The first-name field opens on the drawn name; leaving it unchanged writes nothing.
+    await page.evaluate(() => {
+      const c = window.editeurEssai!.controleur;
+      c.surClicNoeud('node-emma');
+      c.operations.halo.onRename();
+    });
+    const champ = page.locator('.react-flow__node[data-id="node-emma"] .saisie-prenom');
+    await champ.waitFor();
+    expect(await champ.inputValue()).toBe('P2');
+    await champ.press('Enter');
+    await choisir('anonymat-aucun');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Emma Bastide');
+
+    // The deletion question names nobody under a mode.
+    await choisir('anonymat-initiales');
+    await page.evaluate(() => window.editeurEssai!.controleur.surClicNoeud('node-emma'));
+    page.removeAllListeners('dialog');
+    let question = '';
+    page.once('dialog', (dialog) => {
+      question = dialog.message();
+      void dialog.dismiss();
+    });
+    await page.evaluate(() => window.editeurEssai!.controleur.operations.halo.onDeletePerson());
+    expect(question).toContain('cette personne');
+    expect(question).not.toContain('E. B.');
+  });
+});
+
+describe('the picture', () => {
+  it('is a PNG twice the size of its SVG document, named after the patient, or anonymous under a mode', async () => {
+    await ouvrir();
+    const svg = (await documentImage())!;
+    expect(svg.markup).toContain('Léa');
+    const { nom, octets } = await telechargerImage();
+    expect(nom).toBe(`genogramme-Léa-Roux-${new Date().toISOString().slice(0, 10)}.png`);
+    expect(taillePng(octets)).toEqual({ width: Math.round(svg.width * 2), height: Math.round(svg.height * 2) });
+
+    await choisir('anonymat-codes');
+    const anonyme = (await documentImage())!;
+    const image = await telechargerImage();
+    expect(image.nom).toMatch(/^genogramme-anonyme-\d{4}-\d{2}-\d{2}\.png$/);
+    expect(taillePng(image.octets)).toEqual({ width: anonyme.width * 2, height: anonyme.height * 2 });
+    expect(dialogues).toEqual([]);
+  });
+
+  it('is made whatever characters the names hold', async () => {
+    const etrange = {
+      ...FAMILLE,
+      id: 'patient-1765000000000-etrang',
+      firstName: 'Zoé 🌿\u0001',
+      lastName: 'حداد\u202E<&>',
+      nodes: FAMILLE.nodes.map((n) =>
+        n.id === 'patient'
+          ? personne('patient', 'Zoé 🌿\u0001\u0007', 'حداد\u202E<&>\uFFFF', 'femme', { isPatient: true })
+          : n.id === 'node-marc'
+            ? personne('node-marc', '\uD800Marc', '"\'\u0000', 'homme', { household: '\u0008Foyer\u001F' })
+            : n,
+      ),
+    };
+    await ouvrir(etrange);
+    const svg = (await documentImage())!;
+    const { nom, octets } = await telechargerImage();
+    expect(taillePng(octets)).toEqual({ width: svg.width * 2, height: svg.height * 2 });
+    expect(nom).toBe(`genogramme-Zoé 🌿-حداد&-${new Date().toISOString().slice(0, 10)}.png`);
+    expect(dialogues).toEqual([]);
+  });
+});
