@@ -246,6 +246,15 @@ describe('the sheet', () => {
     }
   });
 
+  it('takes the Escape that closes it: the person selected on the canvas stays selected', async () => {
+    await ouvrir(FAMILLE);
+    await page.evaluate(() => window.editeurEssai!.controleur.surClicNoeud('node-julie'));
+    await ouvrirApercu();
+    await page.keyboard.press('Escape');
+    await apercu().waitFor({ state: 'detached' });
+    expect(await page.evaluate(() => window.editeurEssai!.controleur.getSnapshot().personne)).toBe('node-julie');
+  });
+
   it('carries the anonymity notice in italics under an anonymity mode', async () => {
     await ouvrir(FAMILLE);
     await page.locator('[data-visite="menu-actions"]').click();

@@ -3,7 +3,7 @@
 // print function (in the desktop shell, its native print dialog). The
 // overlay sits directly under the body so that the print rules can hide the
 // application behind it and let only the sheet through.
-import { useLayoutEffect, useMemo, useRef } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { createPortal } from 'react-dom';
 
 import { composerSvg, entreesPresentes, type VueLien, type VueNoeud } from '../../../engine';
@@ -51,13 +51,24 @@ function elementSvg(markup: string): SVGSVGElement | null {
   // The sheet's rules size it: to the page width, within the height a page allows.
   racine.removeAttribute('width');
   racine.removeAttribute('height');
-  return document.importNode(racine, true);
+  // Moved into the page as it is: a copy would cost as much again on a large genogram.
+  return document.adoptNode(racine);
 }
 
 export function PrintPreview({ nodes, edges, titre, mention, evenements, onClose }: PrintPreviewProps) {
   const boite = useRef<HTMLDivElement>(null);
   const cadreDessin = useRef<HTMLDivElement>(null);
   useTrapFocus(boite, onClose);
+  useEffect(() => {
+    // The Escape that closes the preview is used up here: the editor behind
+    // would otherwise take it too and let go of the selected person.
+    const element = boite.current;
+    const marquer = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') event.preventDefault();
+    };
+    element?.addEventListener('keydown', marquer);
+    return () => element?.removeEventListener('keydown', marquer);
+  }, []);
 
   const jour = new Date();
   const svg = useMemo(
