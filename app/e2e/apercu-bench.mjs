@@ -1,7 +1,8 @@
 // Measures opening the print preview in Chromium on the 300-person generated
 // genogram (the engine benchmarks' family): from the editor's operation until
 // the first frame that holds the sheet's drawing, legend and footer. Not a
-// test: it prints medians and never fails on a figure.
+// test: it prints medians and never fails on a figure. Beside the elapsed
+// time it prints the main thread's processor time over the same window.
 //   node e2e/apercu-bench.mjs [runs]
 //
 // The application is built in the `mesure` mode (a production build in which
@@ -62,29 +63,32 @@ async function generatedRecord() {
   };
 }
 
-/**
- * In the page: opens the preview, resolves with the time from the operation
- * to the first frame whose DOM holds the whole sheet, then closes it again.
- */
-async function ouvrirUneFois() {
+/** In the page: `window.apresPeinture(ready)` resolves with the time of the first frame where `ready()` holds. */
+function installer() {
+  window.apresPeinture = (condition) =>
+    new Promise((resolve) => {
+      const frame = () => (condition() ? resolve(performance.now()) : requestAnimationFrame(frame));
+      requestAnimationFrame(frame);
+    });
+}
+
+/** In the page: opens the preview; the time from the operation to the first frame whose DOM holds the whole sheet. */
+async function ouvrir() {
   const { controleur } = window.editeurEssai;
   const pret = () =>
     document.querySelector('.apercu-dessin svg') !== null &&
     document.querySelector('.apercu-legende li') !== null &&
     document.querySelector('.apercu-pied') !== null;
-  const apresPeinture = (condition) =>
-    new Promise((resolve) => {
-      const frame = () => (condition() ? resolve(performance.now()) : requestAnimationFrame(frame));
-      requestAnimationFrame(frame);
-    });
   performance.mark('apercu-debut');
   controleur.operations.actions.ouvrirApercu();
-  const fin = await apresPeinture(pret);
+  const fin = await window.apresPeinture(pret);
   const mesure = performance.measure('apercu', { start: 'apercu-debut', end: fin });
-  const personnes = document.querySelector('.apercu-pied').textContent;
-  controleur.operations.actions.fermerApercu();
-  await apresPeinture(() => document.querySelector('.apercu-impression') === null);
-  return { duree: mesure.duration, personnes };
+  return { duree: mesure.duration, personnes: document.querySelector('.apercu-pied').textContent };
+}
+
+async function fermer() {
+  window.editeurEssai.controleur.operations.actions.fermerApercu();
+  await window.apresPeinture(() => document.querySelector('.apercu-impression') === null);
 }
 
 async function main() {
@@ -122,10 +126,22 @@ async function main() {
     await page.waitForFunction((n) => document.querySelectorAll('.vue-personne-nom').length >= n, PERSONS * 0.9);
     await page.waitForTimeout(500);
 
+    // The main thread's processor time as well: on a machine busy with other
+    // work, the elapsed time also counts the moments the page waited for a core.
+    await page.evaluate(installer);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const tempsProcesseur = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime').value * 1000;
+
     const mesures = [];
+    const processeur = [];
     let pied = '';
     for (let i = 0; i < RUNS; i += 1) {
-      const { duree, personnes } = await page.evaluate(ouvrirUneFois);
+      const avant = await tempsProcesseur();
+      const { duree, personnes } = await page.evaluate(ouvrir);
+      processeur.push((await tempsProcesseur()) - avant);
+      await page.evaluate(fermer);
       mesures.push(duree);
       pied = personnes;
     }
@@ -134,6 +150,7 @@ async function main() {
       `print preview open: median ${ms(median(mesures))} (min ${ms(Math.min(...mesures))}, ` +
         `max ${ms(Math.max(...mesures))}; budget ${BUDGET_MS} ms)`,
     );
+    console.log(`  main-thread processor time: median ${ms(median(processeur))}`);
   } finally {
     await browser.close();
     await server.close();
