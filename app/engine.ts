@@ -275,6 +275,22 @@ export function composerSvg(
   return appeler<DocumentSvg | null>('composerSvg', document, options, today);
 }
 
+/** One legend entry: a sample drawing `w` wide and 26 high, and its label in the interface language. */
+export interface EntreeLegende {
+  cle: string;
+  w: number;
+  libelle: string;
+  dessin: ElementSvg[];
+}
+
+/** The legend entries the given persons and relations use, in legend order. */
+export function entreesPresentes(
+  document: { nodes: readonly unknown[]; edges: readonly unknown[] },
+  options: { evenements?: boolean } = {},
+): EntreeLegende[] {
+  return appeler<EntreeLegende[]>('entreesPresentes', document, options);
+}
+
 /** The arguments of `dessin.dessinRelationCanevas`, in order. */
 export type DemandeDessinRelation = [
   relation: RelationDessin,

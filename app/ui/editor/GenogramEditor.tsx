@@ -31,6 +31,7 @@ import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './cont
 import { terminerLesEcritures } from './enregistrement';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
+import { PrintPreview } from './apercu/PrintPreview';
 import { PersonHalo } from './halo';
 import { DuplicateDialog } from './dossier';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
@@ -363,6 +364,7 @@ function EditeurOuvert({
           onExporter: () => void actions.exporter(),
           onDupliquer: actions.ouvrirDuplication,
           onImporter: (fichier) => void actions.importerFichier(fichier),
+          onImprimer: actions.ouvrirApercu,
         }}
       />
       <div className="editeur-corps">
@@ -424,6 +426,16 @@ function EditeurOuvert({
       )}
       {etat.motDePasse !== null && (
         <PasswordPrompt message={etat.motDePasse} onAnswer={controleur.operations.actions.repondreMotDePasse} />
+      )}
+      {etat.apercuOuvert && (
+        <PrintPreview
+          nodes={affichee.nodes}
+          edges={affichee.edges}
+          titre={titre}
+          mention={etat.anonymat === 'aucun' ? null : traduire('notation.mentionAnonyme')}
+          evenements={etat.evenements}
+          onClose={actions.fermerApercu}
+        />
       )}
     </div>
   );

@@ -148,6 +148,7 @@ export class ControleurEditeur {
       motDePasse: null,
       lastExportAt: dossier.lastExportAt ?? null,
       anonymat: 'aucun',
+      apercuOuvert: false,
     };
     this.ecritures = new FileEcritures(
       (valeur) => services.ecrire(valeur),
@@ -939,6 +940,8 @@ export class ControleurEditeur {
           if (mode !== this.etat.anonymat) this.modifier({ anonymat: mode });
         },
         exporterImage: () => this.exporterImage(),
+        ouvrirApercu: () => this.modifier({ apercuOuvert: true }),
+        fermerApercu: () => this.modifier({ apercuOuvert: false }),
       },
     };
   }

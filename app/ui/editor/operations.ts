@@ -66,6 +66,8 @@ export interface EtatEditeur {
   lastExportAt: string | null;
   /** A display mode only: never stored, back to `aucun` at every opening. */
   anonymat: ModeAnonymat;
+  /** The print preview is shown over the editor. */
+  apercuOuvert: boolean;
 }
 
 /** A person-field group: an identity field, or a member of the metadata. */
@@ -163,6 +165,8 @@ export interface OperationsEditeur {
     choisirAnonymat(mode: ModeAnonymat): void;
     /** The displayed genogram as a PNG picture, saved under its picture name. */
     exporterImage(): Promise<void>;
+    ouvrirApercu(): void;
+    fermerApercu(): void;
   };
 }
 

@@ -29,6 +29,8 @@ namespace {
 // Name of the script message handler; the page reaches it through the
 // bridge object the user script below defines.
 constexpr const char* kHandlerName = "ziridarivo";
+// Printed pages: every margin of the A4 sheet, in millimetres.
+constexpr double kPrintMarginMm = 15;
 
 // Defined before any page script runs. Arguments travel as JSON text so that
 // the native side checks one well-defined form.
@@ -216,6 +218,19 @@ void GtkNativeServices::printPage(std::function<void()> done) {
       +[](gpointer data) {
         std::unique_ptr<Job> job(static_cast<Job*>(data));
         WebKitPrintOperation* operation = webkit_print_operation_new(job->shell->view());
+        // The web view lays pages out on GTK's page set-up and ignores the
+        // page's own @page margins: the sheet's A4 portrait and 15 mm are set here.
+        GtkPageSetup* setup = gtk_page_setup_new();
+        GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+        gtk_page_setup_set_paper_size(setup, a4);
+        gtk_paper_size_free(a4);
+        gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+        gtk_page_setup_set_top_margin(setup, kPrintMarginMm, GTK_UNIT_MM);
+        gtk_page_setup_set_bottom_margin(setup, kPrintMarginMm, GTK_UNIT_MM);
+        gtk_page_setup_set_left_margin(setup, kPrintMarginMm, GTK_UNIT_MM);
+        gtk_page_setup_set_right_margin(setup, kPrintMarginMm, GTK_UNIT_MM);
+        webkit_print_operation_set_page_setup(operation, setup);
+        g_object_unref(setup);
         // The operation lives until printing ends; a cancelled dialog ends it at once.
         g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
         if (webkit_print_operation_run_dialog(operation, job->shell->window()) ==
