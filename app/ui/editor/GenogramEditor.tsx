@@ -30,6 +30,7 @@ import { terminerLesEcritures } from './enregistrement';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
 import { PersonHalo } from './halo';
+import { EventsRecap } from './recap/EventsRecap';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
@@ -411,6 +412,17 @@ function EditeurOuvert({ controleur, onBackToList }: { controleur: ControleurEdi
           />
         )}
       </div>
+      {etat.recapOuvert && (
+        // Every event of the record, folded branches included.
+        <EventsRecap
+          nodes={vue.nodes}
+          edges={vue.edges}
+          titre={titre}
+          // Names are listed as displayed; the anonymity mode's flag goes here once the editor has one.
+          anonymise={false}
+          onClose={controleur.operations.actions.fermerEvenements}
+        />
+      )}
     </div>
   );
 }

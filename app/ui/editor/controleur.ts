@@ -119,6 +119,7 @@ export class ControleurEditeur {
       replies: new Set(),
       liaison: null,
       evenements: true,
+      recapOuvert: false,
     };
     this.ecritures = new FileEcritures(
       (valeur) => services.ecrire(valeur),
@@ -658,6 +659,8 @@ export class ControleurEditeur {
         basculerCalques: () =>
           this.modifier({ calquesOuverts: !this.etat.calquesOuverts, ficheOuverte: false, analyseOuverte: false }),
         basculerEvenements: () => this.modifier({ evenements: !this.etat.evenements }),
+        ouvrirEvenements: () => this.modifier({ recapOuvert: true }),
+        fermerEvenements: () => this.modifier({ recapOuvert: false }),
       },
     };
   }

@@ -56,6 +56,8 @@ export interface EtatEditeur {
   liaison: { demande: DemandeLien; message: string | null; depart: string | null } | null;
   /** Event letters under the symbols. */
   evenements: boolean;
+  /** The events recap dialog is shown. */
+  recapOuvert: boolean;
 }
 
 /** A person-field group: an identity field, or a member of the metadata. */
@@ -139,6 +141,8 @@ export interface OperationsEditeur {
     basculerAnalyse(): void;
     basculerCalques(): void;
     basculerEvenements(): void;
+    ouvrirEvenements(): void;
+    fermerEvenements(): void;
   };
 }
 
