@@ -12,8 +12,8 @@
 
 namespace zir {
 
-const std::array<std::string_view, 6> kRecapCategories{
-    "naissance", "deces", "union", "separation", "divorce", "chronologie"};
+const std::array<std::string_view, 6> kRecapCategories{"naissance",  "deces",   "union",
+                                                       "separation", "divorce", "chronologie"};
 
 namespace {
 
@@ -165,7 +165,8 @@ std::optional<RecapOrder> recapOrderFromKey(std::string_view key) {
 
 Json RecapEvent::toJson() const {
   Json people = Json::array();
-  for (const RecapPerson& person : personnes) people.push_back(Json{{"id", person.id}, {"nom", person.nom}});
+  for (const RecapPerson& person : personnes)
+    people.push_back(Json{{"id", person.id}, {"nom", person.nom}});
   return Json{{"cle", cle},
               {"categorie", categorie},
               {"date", date},
@@ -198,7 +199,8 @@ RecapEvent RecapEvent::fromJson(const Json& value) {
   const auto personnes = value.find("personnes");
   if (personnes != value.end() && personnes->is_array()) {
     for (const Json& person : *personnes) {
-      if (person.is_object()) event.personnes.push_back({textField(person, "id"), textField(person, "nom")});
+      if (person.is_object())
+        event.personnes.push_back({textField(person, "id"), textField(person, "nom")});
     }
   }
   event.libelle = textField(value, "libelle");
@@ -216,7 +218,8 @@ RecapFilters RecapFilters::fromJson(const Json& value) {
     }
   }
   const auto personne = value.find("personneId");
-  if (personne != value.end() && personne->is_string()) filters.personneId = personne->get<std::string>();
+  if (personne != value.end() && personne->is_string())
+    filters.personneId = personne->get<std::string>();
   const auto year = [&](std::string_view key) -> std::optional<double> {
     const auto found = value.find(key);
     if (found == value.end() || !found->is_number()) return std::nullopt;

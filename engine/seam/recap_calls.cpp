@@ -88,7 +88,8 @@ void addRecapCalls(CallTable& table) {
     const std::string titre = textArg(a, 3);
     const Json& anonymise = arg(a, 4);
     if (!anonymise.is_boolean()) throw Refus("seam.argument", {{"position", 4}});
-    return Json(stringify(buildEventsFile(displayed, checked, date, titre, anonymise.get<bool>()), 2));
+    return Json(
+        stringify(buildEventsFile(displayed, checked, date, titre, anonymise.get<bool>()), 2));
   };
 }
 

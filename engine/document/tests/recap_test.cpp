@@ -86,9 +86,9 @@ TEST_F(Recap, SortKeyIsTheFullDayOrTheYear) {
     const char* date;
     std::optional<std::string> key;
   } cases[] = {
-      {"vers 1950", "1950"},     {"  1980-05-12 ", "1980-05-12"}, {"12/05/1980", "1980"},
-      {"1980-5-12", "1980"},     {"avant 1982", "1982"},          {"après 1990", "1990"},
-      {"", std::nullopt},        {"   ", std::nullopt},           {"autrefois", std::nullopt},
+      {"vers 1950", "1950"},        {"  1980-05-12 ", "1980-05-12"}, {"12/05/1980", "1980"},
+      {"1980-5-12", "1980"},        {"avant 1982", "1982"},          {"après 1990", "1990"},
+      {"", std::nullopt},           {"   ", std::nullopt},           {"autrefois", std::nullopt},
       {"1980-13-45", "1980-13-45"},
   };
   for (const auto& c : cases) EXPECT_EQ(recapSortKey(c.date), c.key) << c.date;
@@ -191,8 +191,8 @@ TEST_F(Recap, SortsByPersonOrCategoryThenByDate) {
   doc.nodes.back().data.metadata.timeline = {personEvent("", "", "travail")};
   const std::vector<RecapEvent> events = collectRecordEvents(doc.nodes, doc.edges);
 
-  EXPECT_EQ(keys(events), (std::vector<std::string>{"p:e:tl:0", "p:z:naissance", "p:e:naissance",
-                                                    "p:a:tl:0"}));
+  EXPECT_EQ(keys(events),
+            (std::vector<std::string>{"p:e:tl:0", "p:z:naissance", "p:e:naissance", "p:a:tl:0"}));
   // "Émile" sorts with the E's, not after "Zoé" as its bytes would.
   EXPECT_EQ(keys(sortRecapEvents(events, RecapOrder::personne)),
             (std::vector<std::string>{"p:a:tl:0", "p:e:tl:0", "p:e:naissance", "p:z:naissance"}));
