@@ -44,6 +44,7 @@ Edge half(std::string id, std::string partner, std::string unionId, std::string_
 
 std::vector<std::string> keys(const std::vector<RecapEvent>& events) {
   std::vector<std::string> out;
+  out.reserve(events.size());
   for (const RecapEvent& event : events) out.push_back(event.cle);
   return out;
 }

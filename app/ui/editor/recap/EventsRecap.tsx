@@ -133,7 +133,7 @@ export function EventsRecap({ nodes, edges, titre, anonymise, onClose }: EventsR
       });
     } catch (erreur) {
       console.error('Enregistrement natif impossible :', erreur);
-      await messageDialog(traduire('canevas.err.enregistrement'));
+      await messageDialog(traduire('recap.export.echec'));
     }
   };
 
@@ -308,8 +308,8 @@ export function EventsRecap({ nodes, edges, titre, anonymise, onClose }: EventsR
               )}
             </>
           )}
-          <p className="recap-pied">{traduire('recap.page.pied')}</p>
         </div>
+        <p className="recap-pied">{traduire('recap.page.pied')}</p>
       </div>
     </div>
   );
