@@ -112,10 +112,11 @@ afterEach(async () => {
 });
 
 /** A fresh profile holding `dossiers`, the vault set up, the record of `nom` open in the editor. */
-async function ouvrir(dossiers: object[], nom: string): Promise<void> {
+async function ouvrir(dossiers: object[], nom: string, timezoneId?: string): Promise<void> {
   erreursConsole = [];
   ({ context, page } = await openApp(browser, {
     storage: TERMS,
+    ...(timezoneId ? { timezoneId } : {}),
     viewport: { width: 1280, height: 800 },
     url: inject('devUrl'),
     beforeLoad: (nouvelle) =>
@@ -338,5 +339,20 @@ describe('events recap', () => {
     );
     expect(await anglais.locator('.recap-ligne .recap-noms').nth(1).textContent()).toBe('Paul Roux and Jeanne Morel');
     expect(await anglais.locator('[data-action="recap-exporter"]').textContent()).toBe('Export 9 events');
+  });
+
+  it('dates the file by the UTC day, where the local day is already the next one', async () => {
+    // Half past midnight on 2 January in Paris is still 1 January in UTC.
+    await ouvrir([FAMILLE], 'Léa Roux', 'Europe/Paris');
+    await page.clock.setFixedTime(new Date('2027-01-01T23:30:00Z'));
+    expect(await page.evaluate(() => new Date().getDate())).toBe(2);
+    await ouvrirRecap();
+    const [telechargement] = await Promise.all([
+      page.waitForEvent('download'),
+      dialogue().locator('[data-action="recap-exporter"]').click(),
+    ]);
+    expect(telechargement.suggestedFilename()).toBe('evenements-2027-01-01.json');
+    const fichier = JSON.parse(await readFile((await telechargement.path())!, 'utf8')) as { exporteLe: string };
+    expect(fichier.exporteLe).toBe('2027-01-01');
   });
 });
