@@ -230,6 +230,12 @@ describe('events recap', () => {
     await expect
       .poll(async () => (await rangees()).map((r) => `${r.noms} ${r.date}`))
       .toEqual(['Hugo Roux 1983', 'Léa Roux 12/05/1980', 'Léa Roux 1990', 'Paul Roux et Jeanne Morel 1985']);
+    // Unticking and ticking everything acts on the displayed rows only (checked below once the filters go).
+    await dialogue().getByRole('button', { name: 'Tout décocher' }).click();
+    expect(await exporter.isDisabled()).toBe(true);
+    expect(await exporter.textContent()).toBe('Exporter 0 événement');
+    await dialogue().getByRole('button', { name: 'Tout cocher' }).click();
+    expect(await exporter.textContent()).toBe('Exporter 4 événements');
     // Léa's birth unticked.
     await dialogue().getByRole('checkbox', { name: '12/05/1980 — Léa Roux — Naissance' }).uncheck();
     expect(await exporter.textContent()).toBe('Exporter 3 événements');
@@ -288,8 +294,22 @@ describe('events recap', () => {
       );
     }
 
+    // Without the filters: the hidden rows kept their ticks, the undated stayed unticked.
+    await dialogue().getByLabel('De', { exact: true }).fill('');
+    await dialogue().getByLabel('à', { exact: true }).fill('');
+    await dialogue().getByRole('button', { name: 'Naissance', exact: true }).click();
+    await dialogue().getByRole('button', { name: 'Chronologie', exact: true }).click();
+    await dialogue().getByLabel('Classer').selectOption('date');
+    await expect.poll(() => lignes().count()).toBe(11);
+    expect(await dialogue().locator('.recap-masques').count()).toBe(0);
+    expect((await rangees()).filter((r) => !r.coche).map((r) => `${r.noms} ${r.date}`)).toEqual([
+      'Léa Roux 12/05/1980',
+      'Jeanne Morel printemps',
+      'Léa Roux sans date',
+    ]);
+    expect(await exporter.textContent()).toBe('Exporter 8 événements');
+
     // The dialog stays open after the export, keeps the focus, and Escape closes it.
-    await dialogue().waitFor();
     for (let i = 0; i < 20; i++) await page.keyboard.press('Tab');
     expect(await page.evaluate(() => document.activeElement?.closest('[role="dialog"]') !== null)).toBe(true);
     await page.keyboard.press('Escape');
