@@ -860,3 +860,68 @@ export const calques = {
     };
   },
 };
+
+// ---- Events recap: the record's dated facts, for timeline software ----------
+// Collected from what the editor displays (anonymised names when the mode is
+// on), filtered and sorted for the list, written as the events file.
+
+export type CategorieRecap = 'naissance' | 'deces' | 'union' | 'separation' | 'divorce' | 'chronologie';
+/** In the order of the category sort and of the toggles. */
+export const CATEGORIES_RECAP: readonly CategorieRecap[] = [
+  'naissance',
+  'deces',
+  'union',
+  'separation',
+  'divorce',
+  'chronologie',
+];
+
+export type OrdreRecap = 'date' | 'personne' | 'categorie';
+export const ORDRES_RECAP: readonly OrdreRecap[] = ['date', 'personne', 'categorie'];
+
+/** One dated fact of the record. */
+export interface RecapEvent {
+  /** Stable key: `p:<person>:naissance`, `u:<union>:tl:<edge>:<i>`... */
+  cle: string;
+  categorie: CategorieRecap;
+  /** As typed; may be empty. */
+  date: string;
+  /** The sort key: the full "YYYY-MM-DD" or the year; null when the date does not read. */
+  tri: string | null;
+  annee: number | null;
+  /** The person, or the partners of the union, with their drawn names. */
+  personnes: { id: string; nom: string }[];
+  libelle: string;
+  /** A timeline event's category, else empty. */
+  type: string;
+}
+
+export interface FiltresRecap {
+  /** Empty: every category. */
+  categories: readonly CategorieRecap[];
+  personneId: string | null;
+  deAnnee: number | null;
+  aAnnee: number | null;
+}
+
+export const recap = {
+  /** Every event of the displayed persons and unions, in date order. */
+  collectRecordEvents: (nodes: readonly unknown[], edges: readonly unknown[]) =>
+    appeler<RecapEvent[]>('collectRecordEvents', nodes, edges),
+  recapSortKey: (date: string) => appeler<string | null>('recapSortKey', date),
+  filterRecapEvents: (events: readonly RecapEvent[], filtres: FiltresRecap) =>
+    appeler<RecapEvent[]>('filterRecapEvents', events, filtres),
+  sortRecapEvents: (events: readonly RecapEvent[], ordre: OrdreRecap) =>
+    appeler<RecapEvent[]>('sortRecapEvents', events, ordre),
+  /**
+   * The events file's text: the displayed events that are checked, in their
+   * order; `date` is the export's UTC day ("YYYY-MM-DD").
+   */
+  buildEventsFile: (
+    displayed: readonly RecapEvent[],
+    checked: Iterable<string>,
+    date: string,
+    titre: string,
+    anonymise: boolean,
+  ) => appeler<string>('buildEventsFile', displayed, [...checked], date, titre, anonymise),
+};

@@ -25,6 +25,8 @@ export interface PageOptions {
   /** Web Storage entries present before the application starts. */
   storage?: Record<string, string>;
   locale?: string;
+  /** The time zone the page lives in (the machine's unless told). */
+  timezoneId?: string;
   viewport?: { width: number; height: number };
   /** Where the application is served from: the built one unless told. */
   url?: string;
@@ -40,6 +42,7 @@ export async function openApp(
   const context = await browser.newContext({
     locale: options.locale ?? 'fr-FR',
     acceptDownloads: true,
+    ...(options.timezoneId ? { timezoneId: options.timezoneId } : {}),
     ...(options.viewport ? { viewport: options.viewport } : {}),
   });
   if (options.storage) {

@@ -355,6 +355,39 @@ const devShots = [
   ]),
 ];
 
+// The events recap over the open family, in the real editor of the
+// development server, where the editor's handle opens it.
+devShots.push(
+  ...['fr', 'en'].map((langue) => ({
+    name: `events-recap-${langue}`,
+    page: '',
+    locale: langue === 'fr' ? 'fr-FR' : 'en-GB',
+    viewport: { width: 1280, height: 800 },
+    ready: 'body',
+    prepare: async (page) => {
+      await page.evaluate((entries) => {
+        for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+      }, TERMS);
+      await page.reload();
+      await page.locator('[data-ecran="coffre"]').waitFor();
+      await seedRecords(page, [FAMILLE_ROUX]);
+      await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+      await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+      await page.locator('input[type="checkbox"]').uncheck();
+      await page.locator('button[type="submit"]').click();
+      await page.locator('[data-dossier="patient-1765000000000-roux01"] .carte-ouvrir').click();
+      await page.locator('.react-flow__node[data-id="node-noe"] .vue-personne-nom').waitFor();
+      await page.waitForFunction(() => window.editeurEssai !== undefined);
+      await page.evaluate(() => window.editeurEssai.controleur.operations.actions.ouvrirEvenements());
+      await page.locator('[data-ecran="recap-evenements"]').waitFor();
+      // One filter set and one event unticked, so that both show.
+      await page.locator('.recap-annee').first().fill('1975');
+      await page.locator('.recap-ligne input').nth(1).uncheck();
+      await page.mouse.move(5, 795);
+    },
+  })),
+);
+
 const asked = process.argv.slice(2);
 const wanted = (shot) => asked.length === 0 || asked.includes(shot.name);
 

@@ -35,6 +35,8 @@ void addEditingCalls(CallTable& table);
 void addSessionCalls(CallTable& table, TextCallTable& textTable);
 // Branches for the layers panel.
 void addLayersCalls(CallTable& table);
+// The events recap.
+void addRecapCalls(CallTable& table);
 // The benchmarks' seeded genogram generator.
 void addGeneratorCalls(CallTable& table);
 

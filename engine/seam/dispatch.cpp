@@ -40,6 +40,7 @@ const Tables& tables() {
     addSessionCalls(t.calls, t.textCalls);
     addGeneratorCalls(t.calls);
     addLayersCalls(t.calls);
+    addRecapCalls(t.calls);
     return t;
   }();
   return all;

@@ -36,6 +36,7 @@ import { PersonHalo } from './halo';
 import { DuplicateDialog } from './dossier';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
 import { jourLocal } from './views/memo';
+import { EventsRecap } from './recap/EventsRecap';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
@@ -365,6 +366,7 @@ function EditeurOuvert({
           onDupliquer: actions.ouvrirDuplication,
           onImporter: (fichier) => void actions.importerFichier(fichier),
           onImprimer: actions.ouvrirApercu,
+          onEvenementsDossier: actions.ouvrirEvenements,
         }}
       />
       <div className="editeur-corps">
@@ -435,6 +437,16 @@ function EditeurOuvert({
           mention={etat.anonymat === 'aucun' ? null : traduire('notation.mentionAnonyme')}
           evenements={etat.evenements}
           onClose={actions.fermerApercu}
+        />
+      )}
+      {etat.recapOuvert && (
+        // Every event of the record, folded branches included.
+        <EventsRecap
+          nodes={vue.nodes}
+          edges={vue.edges}
+          titre={titre}
+          anonymise={etat.anonymat !== 'aucun'}
+          onClose={controleur.operations.actions.fermerEvenements}
         />
       )}
     </div>

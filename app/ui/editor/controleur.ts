@@ -149,6 +149,7 @@ export class ControleurEditeur {
       lastExportAt: dossier.lastExportAt ?? null,
       anonymat: 'aucun',
       apercuOuvert: false,
+      recapOuvert: false,
     };
     this.ecritures = new FileEcritures(
       (valeur) => services.ecrire(valeur),
@@ -942,6 +943,8 @@ export class ControleurEditeur {
         exporterImage: () => this.exporterImage(),
         ouvrirApercu: () => this.modifier({ apercuOuvert: true }),
         fermerApercu: () => this.modifier({ apercuOuvert: false }),
+        ouvrirEvenements: () => this.modifier({ recapOuvert: true }),
+        fermerEvenements: () => this.modifier({ recapOuvert: false }),
       },
     };
   }

@@ -68,6 +68,8 @@ export interface EtatEditeur {
   anonymat: ModeAnonymat;
   /** The print preview is shown over the editor. */
   apercuOuvert: boolean;
+  /** The events recap dialog is shown. */
+  recapOuvert: boolean;
 }
 
 /** A person-field group: an identity field, or a member of the metadata. */
@@ -167,6 +169,8 @@ export interface OperationsEditeur {
     exporterImage(): Promise<void>;
     ouvrirApercu(): void;
     fermerApercu(): void;
+    ouvrirEvenements(): void;
+    fermerEvenements(): void;
   };
 }
 
