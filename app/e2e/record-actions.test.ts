@@ -335,6 +335,28 @@ describe('anonymity', () => {
     expect(question).toContain('cette personne');
     expect(question).not.toContain('E. B.');
   });
+
+  it('titles an index patient without names "Dossier anonymisé" under a mode, never with the record’s own names', async () => {
+    const sansNom = {
+      ...FAMILLE,
+      id: 'patient-1765000000000-sansno',
+      // The index patient has no name fields; the record keeps the names it was created with.
+      nodes: [
+        {
+          id: 'patient',
+          type: 'genogram',
+          position: { x: 0, y: 0 },
+          data: { metadata: { identity: { gender: 'femme', birthDate: '1980' }, isPatient: true } },
+        },
+        ...FAMILLE.nodes.filter((n) => n.id !== 'patient'),
+      ],
+    };
+    await ouvrir(sansNom);
+    await choisir('anonymat-codes');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
+    expect(await titre()).toBe('Dossier anonymisé');
+    expect(await page.locator('.editeur-entete').textContent()).toBe('Dossier anonymisé · ~46 ans');
+  });
 });
 
 describe('the picture', () => {
