@@ -273,7 +273,7 @@ describe('anonymity', () => {
     expect(await page.locator('.editeur-entete').textContent()).toBe('P1 · ~46 ans');
     let svg = (await documentImage())!;
     for (const nom of NOMS_SAISIS) expect(svg.markup).not.toContain(nom);
-    expect(svg.markup).toContain('Document anonymisé — noms remplacés.');
+    expect(svg.markup).toContain('>Document anonymisé — noms<');
 
     await choisir('anonymat-initiales');
     await expect.poll(() => nomSurCanevas('patient')).toBe('L. R.');
