@@ -99,7 +99,10 @@ const inPage = {
     const noms = () => [...document.querySelectorAll('.vue-personne-nom')].map((el) => el.textContent ?? '');
     const code = /^P\d+$/;
     const pret =
-      mode === 'codes' ? () => noms().every((t) => t === '' || code.test(t)) : () => noms().every((t) => !code.test(t));
+      mode === 'codes'
+        ? // An unnamed person stays "Sans nom" in every mode.
+          () => noms().every((t) => t === '' || t === 'Sans nom' || code.test(t))
+        : () => noms().every((t) => !code.test(t));
     const debut = performance.now();
     controleur.operations.actions.choisirAnonymat(mode);
     const fin = await window.apresPeinture(pret);
