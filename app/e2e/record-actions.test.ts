@@ -336,7 +336,7 @@ describe('anonymity', () => {
     expect(question).not.toContain('E. B.');
   });
 
-  it('titles an index patient without names "Dossier anonymisé" under a mode, never with the record’s own names', async () => {
+  it('titles an index patient without names "Dossier anonymisé" under a mode, the age kept', async () => {
     const sansNom = {
       ...FAMILLE,
       id: 'patient-1765000000000-sansno',
