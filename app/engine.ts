@@ -416,6 +416,8 @@ export interface VueLien {
 export interface VueCanevas {
   nodes: VueNoeud[];
   edges: VueLien[];
+  /** Anonymised household label → real label (empty with no anonymisation mode). */
+  foyers: Record<string, string>;
 }
 
 /**
@@ -434,8 +436,8 @@ export interface ChangementsVue {
   version: number;
   nodes: ChangementsListe<VueNoeud>;
   edges: ChangementsListe<VueLien>;
-  /** Under an anonymity mode, each household label drawn → the label as stored. */
-  foyers?: Record<string, string>;
+  /** Sent whole with every answer: anonymised household label → real label. */
+  foyers: Record<string, string>;
 }
 
 export interface OptionsVue {
@@ -445,8 +447,8 @@ export interface OptionsVue {
   renommage?: string | null;
   /** Event letters under the symbols (shown unless false). */
   evenements?: boolean;
-  /** Names drawn as entered (default), as initials, or as codes P1, P2… */
-  anonymat?: 'aucun' | 'initiales' | 'codes';
+  /** Names, household labels and free texts replaced on what is shown (`aucun` unless given). */
+  anonymat?: ModeAnonymat;
 }
 
 /** The history flags and the counter of the open record. */
@@ -690,6 +692,31 @@ export class SessionEditeur {
     appeler<null>('sessionFermer', this.handle);
   }
 }
+
+// ---- Anonymisation: display copies without names ----------------------------
+
+/** How names are shown: as entered, as initials (J. E.) or as codes (P1, P2…). */
+export type ModeAnonymat = 'aucun' | 'initiales' | 'codes';
+
+/** Display copies of a genogram under a mode; the lists given are never changed. */
+export interface DocumentAnonyme {
+  nodes: unknown[];
+  edges: unknown[];
+  /** Anonymised household label → real label (empty with `aucun`). */
+  foyers: Record<string, string>;
+}
+
+export const anonymat = {
+  anonymiseDocument: (nodes: readonly unknown[], edges: readonly unknown[], mode: ModeAnonymat) =>
+    appeler<DocumentAnonyme>('anonymiseDocument', nodes, edges, mode),
+  /** The names shown under `mode`, or null when they stay as entered (no mode, or no name at all). */
+  anonymiseName: (identity: { firstName?: string; lastName?: string }, mode: ModeAnonymat, numero = 1) =>
+    appeler<{ firstName: string; lastName: string } | null>('anonymiseName', identity, mode, numero),
+  /** " élodie" → "É."; blank text → "". */
+  initialOf: (texte: string) => appeler<string>('initialOf', texte),
+  /** 0 → "A", 25 → "Z", 26 → "AA". */
+  householdLetters: (index: number) => appeler<string>('householdLetters', index),
+};
 
 /** The view of a document as it is, without opening it (previews, pictures). */
 export function vueDocument(document: GenogramDocument, options: OptionsVue = {}): VueCanevas {

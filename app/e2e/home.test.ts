@@ -65,6 +65,16 @@ describe('home screen', () => {
     await page.getByRole('button', { name: 'Afficher seulement les initiales' }).click();
   });
 
+  it('writes the initials as the editor anonymises: a decomposed accent stays on its letter', async () => {
+    await createRecord(page, 'e\u0301ric', 'van Dam');
+    const toggle = page.getByRole('button', { name: 'Afficher seulement les initiales' });
+    await toggle.click();
+    expect(await names()).toEqual(['E\u0301. V.', 'Sans nom', 'É. M.']);
+    await toggle.click();
+    await answer(true, () => page.getByRole('button', { name: 'Supprimer le dossier de e\u0301ric van Dam' }).click());
+    await expect.poll(names).toEqual(['Sans nom', 'Élise Marchand']);
+  });
+
   it('deletes a record only on a yes, naming an unnamed one "ce dossier"', async () => {
     const remove = () => page.getByRole('button', { name: 'Supprimer le dossier de Sans nom' }).click();
     expect(await answer(false, remove)).toBe(

@@ -146,8 +146,8 @@ const documentImage = () =>
   } | null>;
 
 /** Chooses the picture item and reads the downloaded file back. */
-async function telechargerImage(): Promise<{ nom: string; octets: Buffer }> {
-  const attente = page.waitForEvent('download');
+async function telechargerImage(delai = 30_000): Promise<{ nom: string; octets: Buffer }> {
+  const attente = page.waitForEvent('download', { timeout: delai });
   await choisir('image');
   const telechargement = await attente;
   return { nom: telechargement.suggestedFilename(), octets: await readFile((await telechargement.path())!) };
@@ -273,7 +273,7 @@ describe('anonymity', () => {
     expect(await page.locator('.editeur-entete').textContent()).toBe('P1 · ~46 ans');
     let svg = (await documentImage())!;
     for (const nom of NOMS_SAISIS) expect(svg.markup).not.toContain(nom);
-    expect(svg.markup).toContain('Document anonymisé — noms remplacés.');
+    expect(svg.markup).toContain('>Document anonymisé — noms<');
 
     await choisir('anonymat-initiales');
     await expect.poll(() => nomSurCanevas('patient')).toBe('L. R.');
@@ -335,6 +335,28 @@ describe('anonymity', () => {
     expect(question).toContain('cette personne');
     expect(question).not.toContain('E. B.');
   });
+
+  it('titles an index patient without names "Dossier anonymisé" under a mode, the age kept', async () => {
+    const sansNom = {
+      ...FAMILLE,
+      id: 'patient-1765000000000-sansno',
+      // The index patient has no name fields; the record keeps the names it was created with.
+      nodes: [
+        {
+          id: 'patient',
+          type: 'genogram',
+          position: { x: 0, y: 0 },
+          data: { metadata: { identity: { gender: 'femme', birthDate: '1980' }, isPatient: true } },
+        },
+        ...FAMILLE.nodes.filter((n) => n.id !== 'patient'),
+      ],
+    };
+    await ouvrir(sansNom);
+    await choisir('anonymat-codes');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
+    expect(await titre()).toBe('Dossier anonymisé');
+    expect(await page.locator('.editeur-entete').textContent()).toBe('Dossier anonymisé · ~46 ans');
+  });
 });
 
 describe('the picture', () => {
@@ -353,6 +375,33 @@ describe('the picture', () => {
     expect(taillePng(image.octets)).toEqual({ width: anonyme.width * 2, height: anonyme.height * 2 });
     expect(dialogues).toEqual([]);
   });
+
+  it('of a genogram too large for twice its size is made at the largest size a canvas holds', async () => {
+    // Two pinned persons far apart keep their places through the automatic layout.
+    const large = {
+      ...FAMILLE,
+      id: 'patient-1765000000000-large1',
+      nodes: [
+        {
+          ...personne('patient', 'Léa', 'Roux', 'femme', { isPatient: true, pinned: true }),
+          position: { x: 0, y: 0 },
+        },
+        { ...personne('node-loin', 'Loin', 'Roux', 'homme', { pinned: true }), position: { x: 8500, y: 8500 } },
+      ],
+      edges: [],
+    };
+    await ouvrir(large);
+    const svg = (await documentImage())!;
+    // Twice the size would be past the area a canvas can draw into.
+    expect(svg.width * 2 * svg.height * 2).toBeGreaterThan(16384 * 16384);
+    // A quarter of a billion pixels to draw and encode: slow on a busy machine.
+    const { octets } = await telechargerImage(240_000);
+    const { width, height } = taillePng(octets);
+    expect(width * height).toBeLessThanOrEqual(16384 * 16384);
+    expect(width).toBeGreaterThan(svg.width * 1.8);
+    expect(Math.abs(width / height - svg.width / svg.height)).toBeLessThan(0.01);
+    expect(dialogues).toEqual([]);
+  }, 300_000);
 
   it('is made whatever characters the names hold', async () => {
     const etrange = {

@@ -47,6 +47,8 @@ OptionsVue OptionsVue::fromJson(const Json& value) {
   if (value.is_object()) {
     const auto found = value.find("evenements");
     if (found != value.end() && found->is_boolean()) out.evenements = found->get<bool>();
+    const auto mode = value.find("anonymat");
+    if (mode != value.end()) out.anonymat = readModeAnonymat(*mode);
   }
   return out;
 }
@@ -55,9 +57,17 @@ Json cadresVue(const std::vector<Node>& nodes, const OptionsVue& options) {
   Json out = Json::array();
   const std::string selected =
       options.foyerSelectionne ? std::string(trimJs(*options.foyerSelectionne)) : std::string();
-  for (const CadreFoyer& cadre : cadresFoyers(nodes)) {
+  std::vector<std::pair<std::string, std::string>> labels;
+  if (anonymatActif(options.anonymat)) labels = householdLabels(nodes);
+  for (CadreFoyer& cadre : cadresFoyers(nodes)) {
+    const bool isSelected = !selected.empty() && cadre.nom == selected;
+    for (const auto& [real, anonymised] : labels) {
+      if (real != cadre.nom) continue;
+      cadre.nom = anonymised;
+      break;
+    }
     Json frame = cadre.toJson();
-    dataOf(frame)["selected"] = !selected.empty() && cadre.nom == selected;
+    dataOf(frame)["selected"] = isSelected;
     out.push_back(std::move(frame));
   }
   return out;
@@ -80,7 +90,13 @@ Json noeudVue(const Node& node, const OptionsVue& options) {
 Json noeudsVue(const std::vector<Node>& nodes, const OptionsVue& options) {
   // Frames first: the canvas stacks nodes in list order.
   Json out = cadresVue(nodes, options);
-  for (const Node& node : nodes) out.push_back(noeudVue(node, options));
+  if (anonymatActif(options.anonymat)) {
+    for (const Node& node : anonymiseDocument(nodes, {}, options.anonymat).nodes) {
+      out.push_back(noeudVue(node, options));
+    }
+  } else {
+    for (const Node& node : nodes) out.push_back(noeudVue(node, options));
+  }
   return out;
 }
 
@@ -154,7 +170,10 @@ Json vueCanevas(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
                 const OptionsVue& options) {
   Json out = Json::object();
   out["nodes"] = noeudsVue(nodes, options);
-  out["edges"] = aretesVue(nodes, edges);
+  out["edges"] = aretesVue(nodes, anonymatActif(options.anonymat)
+                                      ? anonymiseDocument({}, edges, options.anonymat).edges
+                                      : edges);
+  out["foyers"] = foyersJson(nodes, options.anonymat);
   return out;
 }
 

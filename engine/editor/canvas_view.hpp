@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/ecma_json.hpp"
+#include "document/anonymisation.hpp"
 #include "document/document.hpp"
 #include "drawing/svg_writer.hpp"
 
@@ -30,19 +31,24 @@ struct OptionsVue {
   std::optional<std::string> renommage;
   // Event letters under the symbols.
   bool evenements = true;
+  // Names, household labels and free texts replaced on what is shown.
+  ModeAnonymat anonymat = ModeAnonymat::aucun;
 
-  // {"foyerSelectionne", "renommage", "evenements"}, each optional; wrong-typed
-  // members read as their default.
+  // {"foyerSelectionne", "renommage", "evenements", "anonymat"}, each
+  // optional; wrong-typed members read as their default.
   static OptionsVue fromJson(const Json& value);
   bool operator==(const OptionsVue&) const = default;
 };
 
 // Household frames (`data.selected` set on the selected one), then every
 // node: persons with `data.evenements` (and `data.editing` under inline
-// rename), union nodes not focusable with their spoken `ariaLabel`.
+// rename), union nodes not focusable with their spoken `ariaLabel`. Under an
+// anonymisation mode the persons and the frames' labels are the anonymised
+// copies' (the selected household is still named by its real label).
 Json noeudsVue(const std::vector<Node>& nodes, const OptionsVue& options);
 
-// The two parts of noeudsVue: the frames, and one node as shown.
+// The two parts of noeudsVue: the frames, and one node as shown (`node` is
+// the copy to show: noeudVue does not anonymise).
 Json cadresVue(const std::vector<Node>& nodes, const OptionsVue& options);
 Json noeudVue(const Node& node, const OptionsVue& options);
 
@@ -75,7 +81,9 @@ std::vector<AnnotationsArete> annotationsAretes(const std::vector<Node>& nodes,
 Json areteVue(const Edge& marked, const AnnotationsArete& notes);
 Json aretesAnnotees(const std::vector<Node>& nodes, const std::vector<Edge>& marked);
 
-// {"nodes": noeudsVue, "edges": aretesVue}
+// {"nodes": noeudsVue, "edges": aretesVue, "foyers": anonymised household
+// label -> real label}; under an anonymisation mode the lines lose their
+// `eventLabel`.
 Json vueCanevas(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
                 const OptionsVue& options);
 

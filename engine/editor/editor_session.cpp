@@ -368,15 +368,19 @@ void EditorSession::carryNodeTexts(const std::vector<Node>& next) {
   NodeTextCache& cache = nodeTexts_;
   const std::vector<Node>& before = nodes();
   std::vector<std::string> texts(next.size());
+  std::vector<std::string> contextes(next.size());
   if (cache.valid && cache.texts.size() == before.size()) {
+    const bool withContext = cache.contextes.size() == before.size();
     const std::vector<std::size_t> places = placesInchangees(before, next);
     for (std::size_t i = 0; i < next.size(); ++i) {
       if (places[i] == kNulle) continue;
       texts[i] = std::move(cache.texts[places[i]]);
       cache.texts[places[i]].clear();  // a repeated id takes it only once
+      if (withContext) contextes[i] = cache.contextes[places[i]];
     }
   }
   cache.texts = std::move(texts);
+  cache.contextes = std::move(contextes);
 }
 
 std::vector<Edge>& EditorSession::ownEdges() {
@@ -826,7 +830,20 @@ Json EditorSession::view(const OptionsVue& options) const {
   return vueCanevas(nodes(), edges(), options);
 }
 
-const std::string& EditorSession::edgesText() const {
+const std::vector<long long>& EditorSession::personNumbersNow() const {
+  std::string cle;
+  for (const Node& node : nodes()) {
+    appendText(cle, node.id);
+    cle += node.isPerson() ? (node.data.metadata.isPatient ? 'P' : 'p') : 'u';
+  }
+  if (cle != numbers_.cle || numbers_.numbers.size() != nodes().size()) {
+    numbers_.numbers = personNumbers(nodes());
+    numbers_.cle = std::move(cle);
+  }
+  return numbers_.numbers;
+}
+
+const std::string& EditorSession::edgesText(ModeAnonymat anonymat) const {
   // The kinship marks read the family structure and translate their labels;
   // the routing reads where persons stand and the outline of their symbol.
   std::string structure;
@@ -864,12 +881,24 @@ const std::string& EditorSession::edgesText() const {
     cache.notes = std::move(notes);
     cache.valid = false;
   }
+  if (anonymat != cache.anonymat) {
+    // Only the lines that carry a label read differently under another mode.
+    for (std::size_t i = 0; i < cache.marked.size() && i < cache.texts.size(); ++i) {
+      if (!cache.marked[i].data.eventLabel.empty()) cache.texts[i].clear();
+    }
+    cache.anonymat = anonymat;
+    cache.valid = false;
+  }
   if (!cache.valid || geometry != cache.geometry) {
     std::vector<AnnotationsArete> notes = annotationsAretes(nodes(), cache.marked);
     std::size_t size = 2;
+    const bool anonymise = anonymatActif(anonymat);
     for (std::size_t i = 0; i < notes.size(); ++i) {
       if (cache.texts[i].empty() || i >= cache.notes.size() || !(notes[i] == cache.notes[i])) {
-        cache.texts[i] = stringify(areteVue(cache.marked[i], notes[i]));
+        const Edge& marked = cache.marked[i];
+        cache.texts[i] = stringify(anonymise && !marked.data.eventLabel.empty()
+                                       ? areteVue(anonymiseEdge(marked), notes[i])
+                                       : areteVue(marked, notes[i]));
       }
       size += cache.texts[i].size() + 1;
     }
@@ -891,13 +920,34 @@ const std::string& EditorSession::edgesText() const {
 EditorSession::NodeViewTexts EditorSession::nodeViewTexts(const OptionsVue& options) const {
   NodeTextCache& cache = nodeTexts_;
   const std::string langue(cleLangue(currentLanguage()));
-  if (!cache.valid || cache.evenements != options.evenements || cache.langue != langue ||
+  if (!cache.valid || cache.evenements != options.evenements ||
+      cache.anonymat != options.anonymat || cache.langue != langue ||
       cache.texts.size() != nodes().size()) {
     cache.texts.assign(nodes().size(), std::string());
+    cache.contextes.assign(nodes().size(), std::string());
     cache.evenements = options.evenements;
+    cache.anonymat = options.anonymat;
     cache.langue = langue;
     cache.valid = true;
   }
+  cache.contextes.resize(nodes().size());
+
+  // Under a mode, a person's text also depends on its code number and on
+  // the letter of its household, which other persons' changes can move.
+  const bool anonymise = anonymatActif(options.anonymat);
+  const std::vector<long long>* numbers = nullptr;
+  std::vector<std::pair<std::string, std::string>> labels;
+  if (anonymise) {
+    numbers = &personNumbersNow();
+    labels = householdLabels(nodes());
+  }
+  const auto shown = [&](std::size_t i) {
+    const Node& node = nodes()[i];
+    if (!anonymise || !node.isPerson()) return noeudVue(node, options);
+    return noeudVue(
+        anonymiseNode(node, options.anonymat, (*numbers)[i], householdLabelOf(node, labels)),
+        options);
+  };
 
   NodeViewTexts out;
   const Json frames = cadresVue(nodes(), options);
@@ -911,12 +961,23 @@ EditorSession::NodeViewTexts EditorSession::nodeViewTexts(const OptionsVue& opti
   for (std::size_t i = 0; i < nodes().size(); ++i) {
     const Node& node = nodes()[i];
     if (options.renommage && *options.renommage == node.id) {
-      out.own.push_back(stringify(noeudVue(node, options)));  // never kept: the rename ends soon
+      out.own.push_back(stringify(shown(i)));  // never kept: the rename ends soon
       out.inOrder.push_back(&out.own.back());
       continue;
     }
     std::string& text = cache.texts[i];
-    if (text.empty()) text = stringify(noeudVue(node, options));
+    if (anonymise && node.isPerson()) {
+      std::string contexte = std::to_string((*numbers)[i]);
+      if (const std::string* label = householdLabelOf(node, labels)) {
+        contexte += '|';
+        contexte += *label;
+      }
+      if (contexte != cache.contextes[i]) {
+        text.clear();
+        cache.contextes[i] = std::move(contexte);
+      }
+    }
+    if (text.empty()) text = stringify(shown(i));
     out.inOrder.push_back(&text);
   }
   return out;
@@ -924,8 +985,9 @@ EditorSession::NodeViewTexts EditorSession::nodeViewTexts(const OptionsVue& opti
 
 std::string EditorSession::viewText(const OptionsVue& options) const {
   const NodeViewTexts nodeList = nodeViewTexts(options);
-  const std::string& edgeList = edgesText();
-  std::size_t size = 32 + edgeList.size();
+  const std::string& edgeList = edgesText(options.anonymat);
+  const std::string foyers = stringify(foyersJson(nodes(), options.anonymat));
+  std::size_t size = 48 + edgeList.size() + foyers.size();
   for (const std::string* text : nodeList.inOrder) size += text->size() + 1;
 
   std::string out;
@@ -937,6 +999,8 @@ std::string EditorSession::viewText(const OptionsVue& options) const {
   }
   out += "],\"edges\":";
   out += edgeList;
+  out += ",\"foyers\":";
+  out += foyers;
   out += '}';
   return out;
 }
@@ -982,7 +1046,7 @@ void writeListChanges(std::string& out, const std::vector<Text>& texts,
 
 std::string EditorSession::viewChanges(const OptionsVue& options, std::uint64_t since) const {
   const NodeViewTexts nodeList = nodeViewTexts(options);
-  edgesText();
+  edgesText(options.anonymat);
   const std::vector<std::string>& edgeList = edgeTexts_.texts;
 
   SentView& sent = sent_;
@@ -993,6 +1057,9 @@ std::string EditorSession::viewChanges(const OptionsVue& options, std::uint64_t 
   writeListChanges(out, nodeList.inOrder, follows ? &sent.nodes : nullptr);
   out += ",\"edges\":";
   writeListChanges(out, edgeList, follows ? &sent.edges : nullptr);
+  // Small enough to send whole: the household panel needs it at every answer.
+  out += ",\"foyers\":";
+  out += stringify(foyersJson(nodes(), options.anonymat));
   out += '}';
 
   sent.nodes.resize(nodeList.inOrder.size());

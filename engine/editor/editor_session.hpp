@@ -208,7 +208,7 @@ class EditorSession {
   void placeNodes(const std::vector<Position>& laid);
   std::vector<Edge>& ownEdges();
   void setEdges(std::vector<Edge> edges);
-  const std::string& edgesText() const;
+  const std::string& edgesText(ModeAnonymat anonymat) const;
   // The frames' and nodes' texts in view order: kept texts, or texts of
   // this view alone (frames, the node being renamed) held in `own`.
   struct NodeViewTexts {
@@ -243,6 +243,7 @@ class EditorSession {
     std::string geometry;  // what the routing reads of the nodes
     bool valid = false;
     std::vector<AnnotationsArete> notes;
+    ModeAnonymat anonymat = ModeAnonymat::aucun;  // the mode the texts were written under
     std::vector<std::string> texts;
     std::string text;  // the whole list
   };
@@ -253,10 +254,24 @@ class EditorSession {
   struct NodeTextCache {
     bool valid = false;
     bool evenements = true;
+    ModeAnonymat anonymat = ModeAnonymat::aucun;
     std::string langue;
     std::vector<std::string> texts;
+    // Under an anonymisation mode, what each text was written with besides
+    // its node (its code number and household label): a text whose
+    // anonymisation changed is written again. Carried with the texts.
+    std::vector<std::string> contextes;
   };
   mutable NodeTextCache nodeTexts_;
+
+  // The persons' code numbers, kept while the ids and patient marks in node
+  // order stay the same: a keystroke does not sort the persons again.
+  struct NumberCache {
+    std::string cle;
+    std::vector<long long> numbers;
+  };
+  mutable NumberCache numbers_;
+  const std::vector<long long>& personNumbersNow() const;
 
   // The texts of the last viewChanges answer, which the next one is written against.
   struct SentView {

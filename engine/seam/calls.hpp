@@ -28,6 +28,7 @@ GenogramDocument documentArg(const Json& args, std::size_t index);
 
 void addI18nCalls(CallTable& table);
 void addDocumentCalls(CallTable& table);
+void addAnonymisationCalls(CallTable& table);
 void addRecordFileCalls(CallTable& table);
 void addAnalysisCalls(CallTable& table);
 void addDrawingCalls(CallTable& table);

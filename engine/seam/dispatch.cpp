@@ -33,6 +33,7 @@ const Tables& tables() {
     Tables t;
     addI18nCalls(t.calls);
     addDocumentCalls(t.calls);
+    addAnonymisationCalls(t.calls);
     addRecordFileCalls(t.calls);
     addAnalysisCalls(t.calls);
     addDrawingCalls(t.calls);

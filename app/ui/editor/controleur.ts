@@ -228,7 +228,7 @@ export class ControleurEditeur {
     const vue: VueEditeur = {
       nodes: appliquerChangements(avant?.vue.nodes ?? [], changements.nodes),
       edges: appliquerChangements(avant?.vue.edges ?? [], changements.edges),
-      foyers: changements.foyers ?? {},
+      foyers: changements.foyers,
     };
     this.vueCourante = { cle, vue, version: changements.version };
     this.parId = new Map(vue.nodes.map((noeud) => [noeud.id, noeud]));

@@ -6,6 +6,7 @@ import { createContext, useContext } from 'react';
 
 import type {
   ChampsNouvellePersonne,
+  ModeAnonymat,
   PersonEvent,
   RelationEvent,
   TypeParent,
@@ -13,6 +14,8 @@ import type {
   VueNoeud,
   VuePersonne,
 } from '../../engine';
+
+export type { ModeAnonymat };
 
 /** Where linking mode goes once the second person is chosen. */
 export interface DemandeLien {
@@ -25,9 +28,6 @@ export interface DemandeLien {
   /** For an abuse only, relative to the starting person. */
   direction?: 'aToB' | 'bToA' | 'mutuelle';
 }
-
-/** How names are shown on the canvas, the picture and the print: as entered, as initials, or as codes P1, P2… */
-export type ModeAnonymat = 'aucun' | 'initiales' | 'codes';
 
 /** The selection, the panels and linking mode. */
 export interface EtatEditeur {

@@ -18,6 +18,8 @@ describe('how a record is named on the home screen', () => {
     ['', '', 'Sans nom', 'Sans nom', '?'],
     ['   ', '', 'Sans nom', 'Sans nom', ''],
     ['𝒜lice', 'Roux', '𝒜lice Roux', '𝒜. R.', '𝒜'],
+    // A decomposed accent stays on its letter; ß has a two-letter capital.
+    ['e\u0301lise', 'ßaur', 'e\u0301lise ßaur', 'E\u0301. SS.', 'E'],
   ])('%j %j', (firstName, lastName, full, initials, letter) => {
     const entry = Object.freeze({ firstName, lastName });
     expect(recordDisplayName(entry, false)).toBe(full);

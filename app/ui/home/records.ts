@@ -1,5 +1,5 @@
 // How a record appears in the home screen's list.
-import { moteur } from '../../engine';
+import { anonymat, moteur } from '../../engine';
 import type { RecordIdentity } from '../../storage/recordStore';
 import { traduire } from '../messages';
 
@@ -9,17 +9,14 @@ function firstCharacter(text: string): string {
   return [...text][0] ?? '';
 }
 
-function initial(name: string): string {
-  const trimmed = name.trim();
-  return trimmed === '' ? '' : `${firstCharacter(trimmed).toUpperCase()}.`;
-}
-
-/** "Élise Marchand", or "É. M." in initials mode; the unnamed text when both names are empty. */
+/**
+ * "Élise Marchand", or "É. M." in initials mode (the engine's anonymisation,
+ * the same as the editor's); the unnamed text when both names are empty.
+ */
 export function recordDisplayName(entry: Names, initialsOnly: boolean): string {
-  const name = initialsOnly
-    ? `${initial(entry.firstName)} ${initial(entry.lastName)}`.trim()
-    : `${entry.firstName} ${entry.lastName}`.trim();
-  return name === '' ? traduire('notation.sansNom') : name;
+  const shown = initialsOnly ? anonymat.anonymiseName(entry, 'initiales') : null;
+  const name = shown ? `${shown.firstName} ${shown.lastName}` : `${entry.firstName} ${entry.lastName}`;
+  return name.trim() === '' ? traduire('notation.sansNom') : name.trim();
 }
 
 /** The avatar's letter: from the first name, else the last name, else "?". */

@@ -13,7 +13,9 @@
 #include "editor/canvas_view.hpp"
 #include "editor/session_commands.hpp"
 #include "i18n/catalogue.hpp"
+#include "i18n/collation.hpp"
 #include "layout/search.hpp"
+#include "native/icu_collator.hpp"
 
 namespace zir {
 namespace {
@@ -66,11 +68,12 @@ const std::string& firstName(const EditorSession& session, const std::string& id
 }
 
 OptionsVue options(std::optional<std::string> foyer, std::optional<std::string> renommage,
-                   bool evenements = true) {
+                   bool evenements = true, ModeAnonymat anonymat = ModeAnonymat::aucun) {
   OptionsVue out;
   out.foyerSelectionne = std::move(foyer);
   out.renommage = std::move(renommage);
   out.evenements = evenements;
+  out.anonymat = anonymat;
   return out;
 }
 
@@ -784,7 +787,9 @@ struct HeldView {
     apply(edges, last["edges"]);
   }
 
-  std::string text() const { return stringify(Json{{"nodes", nodes}, {"edges", edges}}); }
+  std::string text() const {
+    return stringify(Json{{"nodes", nodes}, {"edges", edges}, {"foyers", last["foyers"]}});
+  }
 };
 
 TEST_F(EditorSessionTest, TheViewTextKeptBetweenCallsFollowsEveryKindOfChange) {
@@ -833,7 +838,9 @@ TEST_F(EditorSessionTest, TheViewTextKeptBetweenCallsFollowsEveryKindOfChange) {
     edit(session);
     for (const OptionsVue& shown :
          {options("Abri", std::nullopt), options(std::nullopt, "node-8", false),
-          options(std::nullopt, std::nullopt)}) {
+          options(std::nullopt, std::nullopt),
+          options("Abri", std::nullopt, true, ModeAnonymat::codes),
+          options(std::nullopt, "node-8", true, ModeAnonymat::initiales)}) {
       const std::string fresh = stringify(session.view(shown));
       EXPECT_EQ(session.viewText(shown), fresh);
       held.update(session, shown);
@@ -871,6 +878,85 @@ TEST_F(EditorSessionTest, TheViewChangesHoldOnlyWhatChangedSinceTheAnswerNamed) 
 }
 
 // Cousins c1 and c2: their parents a and b are children of g1 and g2.
+TEST_F(EditorSessionTest, AnAnonymisationModeRewritesThePersonsAndAKeystrokeStillOneNode) {
+  setTextCollator(makeIcuCollator());
+  EditorSession session = openSession(smallFamily());
+  double now = 0;
+  std::size_t persons = 0;
+  for (const Node& node : std::vector<Node>(session.nodes())) {
+    if (!node.isPerson()) continue;
+    ++persons;
+    session.updatePerson(node.id, "identity", "firstName", "Anne", now += 1000);
+    session.updatePerson(node.id, "identity", "lastName", "Roux", now += 1000);
+  }
+  session.updatePerson("node-8", "household", "", "Roux", now += 1000);
+  session.updatePerson("node-10", "household", "", " Roux", now += 1000);
+
+  const OptionsVue plain = options(std::nullopt, std::nullopt);
+  const OptionsVue codes = options("Roux", std::nullopt, true, ModeAnonymat::codes);
+  const OptionsVue initials = options(std::nullopt, std::nullopt, true, ModeAnonymat::initiales);
+  HeldView held;
+  held.update(session, plain);
+  EXPECT_EQ(held.last["foyers"], Json::object());
+
+  // The mode switched on: every person again (not the union points, not the
+  // lines, which carry no label), the frame relabelled and still selected.
+  held.update(session, codes);
+  std::size_t sentPersons = 0;
+  for (const Json& element : held.last["nodes"]["elements"]) {
+    if (element["type"] == "union") {
+      ADD_FAILURE() << element["id"];
+    }
+    if (element["type"] != "genogram") continue;
+    ++sentPersons;
+    EXPECT_EQ(element["data"]["metadata"]["identity"]["firstName"].get<std::string>().substr(0, 1),
+              "P");
+    EXPECT_EQ(element["data"]["metadata"]["identity"]["lastName"], "");
+  }
+  EXPECT_EQ(sentPersons, persons);
+  EXPECT_EQ(held.last["edges"]["indices"], Json::array());
+  EXPECT_EQ(held.nodes[0]["id"], "foyer:Foyer A");
+  EXPECT_EQ(held.nodes[0]["data"]["selected"], true);
+  EXPECT_EQ(held.last["foyers"], (Json{{"Foyer A", "Roux"}}));
+  EXPECT_EQ(held.text(), stringify(session.view(codes)));
+  EXPECT_EQ(session.viewText(codes), stringify(session.view(codes)));
+
+  // Another household sorted before the first: its members' letter moves
+  // although they were not edited.
+  session.updatePerson("patient", "household", "", "Abri", now += 1000);
+  held.update(session, codes);
+  std::set<std::string> sent;
+  for (const Json& element : held.last["nodes"]["elements"]) sent.insert(element["id"]);
+  for (const char* member : {"patient", "node-8", "node-10"})
+    EXPECT_TRUE(sent.count(member)) << member;
+  EXPECT_EQ(held.last["foyers"], (Json{{"Foyer A", "Abri"}, {"Foyer B", "Roux"}}));
+  EXPECT_EQ(held.text(), stringify(session.view(codes)));
+
+  // A person deleted: those numbered after them move up a number.
+  session.deletePerson("node-2", now += 1000);
+  held.update(session, codes);
+  EXPECT_EQ(held.text(), stringify(session.view(codes)));
+
+  // A keystroke under a mode writes that person alone.
+  held.update(session, initials);
+  session.updatePerson("node-8", "identity", "firstName", "zoé", now += 1000);
+  held.update(session, initials);
+  ASSERT_EQ(held.last["nodes"]["elements"].size(), 1u);
+  EXPECT_EQ(held.last["nodes"]["elements"][0]["id"], "node-8");
+  EXPECT_EQ(held.last["nodes"]["elements"][0]["data"]["metadata"]["identity"]["firstName"], "Z.");
+  EXPECT_EQ(held.text(), stringify(session.view(initials)));
+
+  // Back to the names: all of them at once, as entered; nothing was stored.
+  held.update(session, plain);
+  EXPECT_EQ(firstName(session, "node-8"), "zoé");
+  for (const Json& node : held.nodes) {
+    if (node["type"] == "genogram") {
+      EXPECT_EQ(node["data"]["metadata"]["identity"]["lastName"], "Roux");
+    }
+  }
+  EXPECT_EQ(held.text(), stringify(session.view(plain)));
+}
+
 GenogramDocument cousinCouple(const char* consanguinity) {
   FamilyBuilder family;
   family.person("g1").person("g2").person("a").person("pa").person("b").person("pb");
@@ -1122,7 +1208,12 @@ TEST_F(EditorSessionTest, SeededEditsUndoToTheFirstDocumentAndRedoToTheLast) {
       } catch (const EditorError&) {
         log.back() += " (refused)";
       }
-      const OptionsVue shown = options(std::nullopt, pick(persons), step % 3 != 0);
+      // The anonymisation mode stays for a few steps at a time, so that texts
+      // kept under one mode are reused and then dropped by the next.
+      const ModeAnonymat modes[] = {ModeAnonymat::aucun, ModeAnonymat::codes,
+                                    ModeAnonymat::initiales};
+      const OptionsVue shown =
+          options(std::nullopt, pick(persons), step % 3 != 0, modes[(step / 7) % 3]);
       const std::string fresh = stringify(session.view(shown));
       ASSERT_EQ(session.viewText(shown), fresh) << ::testing::PrintToString(log);
       held.update(session, shown);

@@ -144,6 +144,28 @@ test('document calls agree and keep what they do not know', async () => {
   assert.deepEqual(ok('describeEdge', family, 'edge-7'), { kind: 'filiation', people: ['Paul Durand', 'Anne Durand'], child: 'Marc Durand', entete: 'Paul Durand & Anne Durand → Marc Durand' });
 });
 
+test('anonymisation agrees', async () => {
+  const nodes = family.nodes.map((n, i) =>
+    n.type === 'genogram' && i % 2 === 0 ? { ...n, data: { ...n.data, metadata: { ...n.data.metadata, household: i % 4 === 0 ? ' Roux' : 'Abri' } } } : n,
+  );
+  const edges = family.edges.map((e, i) => (i === 0 ? { ...e, data: { ...e.data, eventLabel: 'm. 1990' } } : e));
+  const calls = [
+    ['anonymiseDocument', [nodes, edges, 'codes']],
+    ['anonymiseDocument', [nodes, edges, 'initiales']],
+    ['anonymiseDocument', [nodes, edges, 'aucun']],
+    ['anonymiseName', [{ firstName: 'Marie-Claire', lastName: 'Dupont' }, 'initiales', 3]],
+    ['anonymiseName', [{ firstName: 'Léa' }, 'codes', 12]],
+    ['anonymiseName', [{ firstName: '', lastName: ' ' }, 'codes', 3]],
+    ['householdLetters', [702]],
+    ['householdLetters', [0.5]],
+    ['vueDocument', [{ nodes, edges, nextId: 20 }, { anonymat: 'codes', foyerSelectionne: 'Roux' }]],
+  ];
+  for (const text of [' élodie', 'e\u0301lodie', 'ßara', '\u{1F600} sourire', 'אבי', '\uD800x', 'ǆemal', '']) {
+    calls.push(['initialOf', [text]]);
+  }
+  await compare([...inLanguage('fr', calls), ...inLanguage('en', calls)]);
+});
+
 test('dates, kinship and family order agree', async () => {
   const calls = [
     ['parseApproxDate', ['vers 1980']],

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { nomImage } from './image';
+import { nomImage, tailleBitmap } from './image';
 
 describe('nomImage', () => {
   const jour = new Date('2026-12-15T10:00:00Z');
@@ -24,5 +24,19 @@ describe('nomImage', () => {
     expect(nomImage(false, 'Léa', 'Roux', new Date('2027-01-02T00:30:00+01:00'))).toBe(
       'genogramme-Léa-Roux-2027-01-01.png',
     );
+  });
+});
+
+describe('tailleBitmap', () => {
+  it.each([
+    ['twice the document', [108, 144], { largeur: 216, hauteur: 288 }],
+    ['twice, rounded', [100.4, 50.3], { largeur: 201, hauteur: 101 }],
+    ['a side past the limit is brought to it', [20000, 1000], { largeur: 32767, hauteur: 1638 }],
+    ['an area past the limit keeps its proportions', [15000, 15000], { largeur: 16384, hauteur: 16384 }],
+    ['a reduced size is rounded down, within the area', [8608, 8800], { largeur: 16204, hauteur: 16565 }],
+  ])('%s', (_cas, [largeur, hauteur], attendu) => {
+    const taille = tailleBitmap(largeur!, hauteur!);
+    expect(taille).toEqual(attendu);
+    expect(taille.largeur * taille.hauteur).toBeLessThanOrEqual(16384 * 16384);
   });
 });

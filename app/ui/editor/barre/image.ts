@@ -44,15 +44,31 @@ export function nomImage(anonymise: boolean, prenom: string, nom: string, mainte
   return `genogramme-${partie}-${maintenant.toISOString().slice(0, 10)}.png`;
 }
 
-/** The document drawn at twice its size over white, as PNG bytes; rejects when it cannot be drawn. */
+// The largest bitmap the web views draw into: an area of 16384² pixels
+// (beyond it a canvas stays blank and gives no PNG), and a side of 32767
+// pixels, the most a Cairo image surface holds in the desktop shell.
+const COTE_MAX = 32767;
+const AIRE_MAX = 16384 * 16384;
+
+/**
+ * The bitmap's size: twice the document's, or, for a genogram too large for
+ * that, the largest size of the same proportions a canvas can hold.
+ */
+export function tailleBitmap(largeur: number, hauteur: number): { largeur: number; hauteur: number } {
+  const echelle = Math.min(2, COTE_MAX / largeur, COTE_MAX / hauteur, Math.sqrt(AIRE_MAX / (largeur * hauteur)));
+  // Reduced, the size is rounded down: rounding up could pass the limit again.
+  const arrondi = echelle < 2 ? Math.floor : Math.round;
+  return { largeur: arrondi(largeur * echelle), hauteur: arrondi(hauteur * echelle) };
+}
+
+/** The document drawn at twice its size (less when too large) over white, as PNG bytes; rejects when it cannot be drawn. */
 export function dessinerPng(svg: DocumentSvg): Promise<Blob> {
   const source = URL.createObjectURL(new Blob([svg.markup], { type: 'image/svg+xml' }));
   return new Promise<Blob>((resolve, reject) => {
     const image = new Image();
     image.onload = () => {
       URL.revokeObjectURL(source);
-      const largeur = Math.round(svg.width * 2);
-      const hauteur = Math.round(svg.height * 2);
+      const { largeur, hauteur } = tailleBitmap(svg.width, svg.height);
       const toile = document.createElement('canvas');
       toile.width = largeur;
       toile.height = hauteur;

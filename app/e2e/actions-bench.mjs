@@ -1,0 +1,228 @@
+// Measures the editor's record actions in Chromium on the 300-person
+// generated genogram (the engine benchmarks' family): the PNG picture, from
+// the click on the menu item until the file is handed over, and a switch of
+// the anonymity mode until every name on the canvas is redrawn.
+// Not a test: it prints medians and never fails on a figure.
+//   node e2e/actions-bench.mjs [runs]
+//
+// The application is built in the `mesure` mode (a production build in which
+// the editor is reachable as `window.editeurEssai`), into a temporary folder.
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+import { build, preview } from 'vite';
+
+import createZiridarivoEngine from '../generated/ziridarivo-engine.mjs';
+import { seedRecords } from './seed-records.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..');
+const RUNS = Number(process.argv[2] ?? 9);
+const PERSONS = 300;
+const SEED = 7;
+const BUDGETS = { image: 1000, anonymat: 100 };
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+const TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });
+const PASSWORD = 'Rivière-Gel-2031';
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+/** The generated genogram, from the engine's own generator. */
+async function generatedRecord() {
+  const engine = await createZiridarivoEngine({
+    wasmBinary: await readFile(resolve(root, 'generated/ziridarivo-engine.wasm')),
+  });
+  const answer = JSON.parse(engine.appeler('genererGenogramme', JSON.stringify([PERSONS, SEED])));
+  if (!answer.ok) throw new Error(`generator refused: ${JSON.stringify(answer.erreur)}`);
+  const now = '2026-12-01T09:00:00.000Z';
+  return {
+    id: 'patient-1765000000000-bench2',
+    firstName: 'Camille',
+    lastName: 'Patient',
+    birthDate: '',
+    createdAt: now,
+    updatedAt: now,
+    ...answer.ok,
+  };
+}
+
+// ---- Inside the page ---------------------------------------------------------
+
+const inPage = {
+  /** Notes when the menu item is clicked and when the picture's download link is followed. */
+  installer() {
+    window.temps = { clic: 0, fichier: 0 };
+    document.addEventListener(
+      'click',
+      (event) => {
+        if (event.target instanceof Element && event.target.closest('[data-action="image"]')) {
+          window.temps.clic = performance.now();
+        }
+      },
+      true,
+    );
+    const suivre = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function click() {
+      if (this.download.endsWith('.png')) window.temps.fichier = performance.now();
+      return suivre.call(this);
+    };
+    window.apresPeinture = (ready) =>
+      new Promise((resolve) => {
+        const frame = () => {
+          if (ready()) resolve(performance.now());
+          else requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      });
+  },
+
+  /** From the mode's choice to the first frame where every name drawn is in that mode. */
+  async anonymat(mode) {
+    const { controleur } = window.editeurEssai;
+    const noms = () => [...document.querySelectorAll('.vue-personne-nom')].map((el) => el.textContent ?? '');
+    const code = /^P\d+$/;
+    const pret =
+      mode === 'codes'
+        ? // An unnamed person stays "Sans nom" in every mode.
+          () => noms().every((t) => t === '' || t === 'Sans nom' || code.test(t))
+        : () => noms().every((t) => !code.test(t));
+    const debut = performance.now();
+    controleur.operations.actions.choisirAnonymat(mode);
+    const fin = await window.apresPeinture(pret);
+    return fin - debut;
+  },
+};
+
+async function main() {
+  const record = await generatedRecord();
+  const outDir = await mkdtemp(join(tmpdir(), 'actions-bench-'));
+  await build({
+    root,
+    configFile: resolve(root, 'vite.config.ts'),
+    mode: 'mesure',
+    logLevel: 'warn',
+    build: { outDir, emptyOutDir: true },
+  });
+  const server = await preview({
+    root,
+    configFile: resolve(root, 'vite.config.ts'),
+    logLevel: 'warn',
+    build: { outDir },
+    preview: { host: '127.0.0.1', port: 0 },
+  });
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+  try {
+    const context = await browser.newContext({
+      locale: 'fr-FR',
+      viewport: { width: 1440, height: 900 },
+      acceptDownloads: true,
+    });
+    await context.addInitScript((terms) => localStorage.setItem('genogramme-cgv-acceptees', terms), TERMS);
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page:', error.message));
+    page.on('dialog', (dialog) => {
+      console.error('dialog:', dialog.message());
+      void dialog.dismiss();
+    });
+    await page.goto(`http://127.0.0.1:${server.httpServer.address().port}/`);
+    await page.locator('[data-ecran="coffre"]').waitFor();
+    await seedRecords(page, [record]);
+    await page.getByLabel('Mot de passe (8 caractères minimum)').fill(PASSWORD);
+    await page.getByLabel('Confirmez le mot de passe').fill(PASSWORD);
+    await page.getByLabel('Générer un code de récupération (vivement conseillé)').uncheck();
+    await page.getByRole('button', { name: 'Chiffrer mes dossiers et continuer' }).click();
+    await page.getByRole('button', { name: 'Ouvrir le dossier de Camille Patient' }).click();
+    await page.waitForFunction(() => window.editeurEssai !== undefined);
+    await page.waitForFunction((n) => document.querySelectorAll('.vue-personne-nom').length >= n, PERSONS * 0.9);
+    await page.waitForTimeout(500);
+    await page.evaluate(inPage.installer);
+    const taille = await page.evaluate(() => {
+      const svg = window.editeurEssai.controleur.documentImage();
+      return { width: svg.width, height: svg.height };
+    });
+    console.log(
+      `${PERSONS} persons; SVG document ${taille.width} × ${taille.height}, ` +
+        `picture ${taille.width * 2} × ${taille.height * 2}; ${RUNS} runs each`,
+    );
+
+    if (process.env.BENCH_DETAIL) {
+      const detail = await page.evaluate(async () => {
+        const svg = window.editeurEssai.controleur.documentImage();
+        const t0 = performance.now();
+        const url = URL.createObjectURL(new Blob([svg.markup], { type: 'image/svg+xml' }));
+        const img = new Image();
+        await new Promise((r, j) => {
+          img.onload = r;
+          img.onerror = j;
+          img.src = url;
+        });
+        const t1 = performance.now();
+        const c = document.createElement('canvas');
+        c.width = svg.width * 2;
+        c.height = svg.height * 2;
+        const g = c.getContext('2d');
+        g.fillStyle = '#fff';
+        g.fillRect(0, 0, c.width, c.height);
+        g.drawImage(img, 0, 0, c.width, c.height);
+        g.getImageData(0, 0, 1, 1);
+        const t2 = performance.now();
+        const b = await new Promise((r) => c.toBlob(r, 'image/png'));
+        const t3 = performance.now();
+        return { charger: t1 - t0, dessiner: t2 - t1, encoder: t3 - t2, octets: b.size, markup: svg.markup.length };
+      });
+      console.log(detail);
+    }
+    const images = [];
+    const tailles = new Set();
+    for (let i = 0; i < RUNS; i += 1) {
+      await page.locator('[data-visite="menu-actions"]').click();
+      const attente = page.waitForEvent('download');
+      await page.locator('[role="menu"] [data-action="image"]').click();
+      const telechargement = await attente;
+      const octets = await readFile(await telechargement.path());
+      tailles.add(`${octets.readUInt32BE(16)} × ${octets.readUInt32BE(20)} (${(octets.length / 1024).toFixed(0)} KiB)`);
+      const { clic, fichier } = await page.evaluate(() => window.temps);
+      images.push(fichier - clic);
+    }
+
+    console.log(`picture, click to file:        median ${ms(median(images))} (budget ${BUDGETS.image} ms)`);
+    console.log(`  PNG written: ${[...tailles].join(', ')}`);
+    console.log(`  runs: ${images.map((v) => v.toFixed(0)).join(' ')}`);
+
+    const versCodes = [];
+    const versNoms = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      versCodes.push(await page.evaluate(inPage.anonymat, 'codes'));
+      versNoms.push(await page.evaluate(inPage.anonymat, 'aucun'));
+    }
+
+    console.log(`mode switch to codes, redrawn: median ${ms(median(versCodes))} (budget ${BUDGETS.anonymat} ms)`);
+    console.log(`mode switch back to names:     median ${ms(median(versNoms))} (budget ${BUDGETS.anonymat} ms)`);
+    console.log(
+      `  runs: codes ${versCodes.map((v) => v.toFixed(0)).join(' ')}; names ${versNoms.map((v) => v.toFixed(0)).join(' ')}`,
+    );
+  } finally {
+    await browser.close();
+    await server.close();
+    await rm(outDir, { recursive: true, force: true });
+  }
+}
+
+await main();
