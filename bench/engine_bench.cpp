@@ -216,6 +216,8 @@ BENCHMARK(BM_Placement)
 #include <string>
 
 #include "editor/editor_session.hpp"
+#include "i18n/collation.hpp"
+#include "native/icu_collator.hpp"
 #include "seam/seam.hpp"
 
 namespace {
@@ -275,6 +277,43 @@ void BM_SessionVue(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SessionVue)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
+
+// The anonymisation mode switched on and off, each time answered as the
+// changes the canvas receives (every person is written again); then a
+// keystroke under a mode, which must stay one node.
+void BM_SessionBasculeAnonymat(benchmark::State& state) {
+  zir::setTextCollator(zir::makeIcuCollator());
+  zir::EditorSession session(enregistrement(static_cast<int>(state.range(0))));
+  zir::OptionsVue plain;
+  zir::OptionsVue codes;
+  codes.anonymat = zir::ModeAnonymat::codes;
+  std::uint64_t version = 0;
+  bool on = false;
+  for (auto _ : state) {
+    on = !on;
+    const std::string answer = session.viewChanges(on ? codes : plain, version);
+    // The answer opens with {"version":N,
+    version = std::stoull(answer.substr(std::string_view(R"({"version":)").size()));
+    benchmark::DoNotOptimize(answer);
+  }
+}
+BENCHMARK(BM_SessionBasculeAnonymat)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
+
+void BM_SessionFrappeAnonymisee(benchmark::State& state) {
+  zir::setTextCollator(zir::makeIcuCollator());
+  zir::EditorSession session(enregistrement(static_cast<int>(state.range(0))));
+  zir::OptionsVue initials;
+  initials.anonymat = zir::ModeAnonymat::initiales;
+  double now = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    now += 120;
+    session.updatePerson("patient", "identity", "firstName", std::to_string(now), now);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(session.viewText(initials));
+  }
+}
+BENCHMARK(BM_SessionFrappeAnonymisee)->Apply(tailleSession)->Unit(benchmark::kMicrosecond);
 
 // One frame of a drag: the person moves, then the view follows.
 void BM_SessionGlissement(benchmark::State& state) {

@@ -174,7 +174,7 @@ class EditorSession {
   HalfSiblingLinks plannedHalfSiblingLinks() const;
 
   // ---- Reading
-  // {"nodes", "edges"} for the canvas, built afresh.
+  // {"nodes", "edges", "foyers"} for the canvas, built afresh.
   Json view(const OptionsVue& options) const;
   // The same as JSON text (stringify(view(options))), which is what the
   // front end receives. Only what changed since the last call is written
@@ -183,7 +183,7 @@ class EditorSession {
   std::string viewText(const OptionsVue& options) const;
   // The view as changes to the one this call answered last, so that a
   // keystroke does not send and parse the whole genogram again:
-  //   {"version", "nodes": changes, "edges": changes}
+  //   {"version", "nodes": changes, "edges": changes, "foyers": {...}}
   // where changes are {"taille", "indices", "elements"}: the list's length,
   // the places whose element differs from the one sent before, in increasing
   // order, and those elements. Putting them in place in the lists received

@@ -86,12 +86,12 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
     return Json{{"resultat", std::move(resultat)}, {"etat", etat(session)}};
   };
   table["sessionEtat"] = [](const Json& a) { return etat(sessionArg(a, 0)); };
-  // [handle, {"foyerSelectionne", "renommage", "evenements"}] -> {"nodes", "edges"},
-  // written from the texts kept since the last view.
+  // [handle, {"foyerSelectionne", "renommage", "evenements", "anonymat"}] ->
+  // {"nodes", "edges", "foyers"}, written from the texts kept since the last view.
   textTable["sessionVue"] = [](const Json& a) {
     return sessionArg(a, 0).viewText(OptionsVue::fromJson(arg(a, 1)));
   };
-  // [handle, options, version of the last answer or 0] -> {"version", "nodes", "edges"}:
+  // [handle, options, version of the last answer or 0] -> {"version", "nodes", "edges", "foyers"}:
   // the view as the changes since that answer (EditorSession::viewChanges).
   textTable["sessionVueDepuis"] = [](const Json& a) {
     EditorSession& session = sessionArg(a, 0);
@@ -169,7 +169,7 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
     return sessionArg(a, 0).plannedHalfSiblingLinks().toJson();
   };
 
-  // [document, options] -> {"nodes", "edges"}: the view of a document as it is,
+  // [document, options] -> {"nodes", "edges", "foyers"}: the view of a document as it is,
   // the same the open record's view is made of.
   table["vueDocument"] = [](const Json& a) {
     const GenogramDocument document = documentArg(a, 0);

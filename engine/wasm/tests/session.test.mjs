@@ -167,7 +167,7 @@ test('the view as changes since the last answer puts together the whole view', (
   const update = (options) => {
     const changes = ok('sessionVueDepuis', session, options, held.version);
     Object.assign(held, { version: changes.version, nodes: apply(held.nodes, changes.nodes), edges: apply(held.edges, changes.edges) });
-    assert.deepEqual({ nodes: held.nodes, edges: held.edges }, ok('sessionVue', session, options));
+    assert.deepEqual({ nodes: held.nodes, edges: held.edges, foyers: changes.foyers }, ok('sessionVue', session, options));
     return changes;
   };
   assert.equal(update({}).nodes.indices, undefined);
@@ -178,15 +178,23 @@ test('the view as changes since the last answer puts together the whole view', (
   update({ renommage: 'c2' });
   ok('sessionCommande', session, { type: 'undo' }, 2000);
   update({ foyerSelectionne: 'Nid' });
+  // Under an anonymisation mode: every person again, then a keystroke is one node.
+  const switched = update({ foyerSelectionne: 'Nid', anonymat: 'initiales' });
+  assert.ok(switched.nodes.elements.some((n) => n.id === 'c1' && n.data.metadata.identity.firstName === 'A.'));
+  ok('sessionCommande', session, { type: 'updatePerson', personId: 'c1', group: 'identity', field: 'firstName', value: 'Bea' }, 3000);
+  const anonymised = update({ foyerSelectionne: 'Nid', anonymat: 'initiales' });
+  assert.deepEqual(anonymised.nodes.elements.map((n) => [n.id, n.data.metadata.identity.firstName]), [['c1', 'B.']]);
+  update({ anonymat: 'codes' });
   assert.ok(refusal('sessionVueDepuis', session, {}, -1));
   ok('sessionFermer', session);
 });
 
 test('native and WebAssembly views of one document agree', () => {
-  const options = { foyerSelectionne: 'Nid ', renommage: 'a' };
-  for (const langue of ['fr', 'en']) {
-    const nativeOut = execFileSync(cli, ['call', '--langue', langue, 'vueDocument', JSON.stringify([cousins, options])], { encoding: 'utf8' }).trim();
-    engine.appeler('setLanguage', JSON.stringify([langue]));
-    assert.equal(engine.appeler('vueDocument', JSON.stringify([cousins, options])), nativeOut, langue);
+  for (const options of [{ foyerSelectionne: 'Nid ', renommage: 'a' }, { foyerSelectionne: 'Nid', anonymat: 'codes' }]) {
+    for (const langue of ['fr', 'en']) {
+      const nativeOut = execFileSync(cli, ['call', '--langue', langue, 'vueDocument', JSON.stringify([cousins, options])], { encoding: 'utf8' }).trim();
+      engine.appeler('setLanguage', JSON.stringify([langue]));
+      assert.equal(engine.appeler('vueDocument', JSON.stringify([cousins, options])), nativeOut, langue);
+    }
   }
 });
