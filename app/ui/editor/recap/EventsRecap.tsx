@@ -133,7 +133,7 @@ export function EventsRecap({ nodes, edges, titre, anonymise, onClose }: EventsR
       });
     } catch (erreur) {
       console.error('Enregistrement natif impossible :', erreur);
-      await messageDialog(traduire('recap.export.echec'));
+      await messageDialog(traduire('canevas.err.enregistrement'));
     }
   };
 
