@@ -361,6 +361,44 @@ describe('events recap', () => {
     expect(await anglais.locator('[data-action="recap-exporter"]').textContent()).toBe('Export 9 events');
   });
 
+  it('lists and exports the anonymised copies under an anonymity mode', async () => {
+    await ouvrir([FAMILLE], 'Léa Roux');
+    await page.evaluate(() => window.editeurEssai!.controleur.operations.actions.choisirAnonymat('codes'));
+    await ouvrirRecap();
+    const anonyme = page.getByRole('dialog', { name: 'Événements — P1' });
+    await anonyme.waitFor();
+    const [telechargement] = await Promise.all([
+      page.waitForEvent('download'),
+      anonyme.locator('[data-action="recap-exporter"]').click(),
+    ]);
+    const texte = await readFile((await telechargement.path())!, 'utf8');
+    const fichier = JSON.parse(texte) as {
+      dossier: { titre: string; anonymise: boolean };
+      evenements: { personnes: { nom: string }[]; libelle?: string; categorie: string }[];
+    };
+    expect(fichier.dossier).toEqual({ titre: 'P1', anonymise: true });
+    for (const nom of [
+      'Léa',
+      'Roux',
+      'Paul',
+      'Jeanne',
+      'Morel',
+      'Hugo',
+      'Sophie',
+      'Blanc',
+      'Tom',
+      'Décès du grand-père',
+    ])
+      expect(texte).not.toContain(nom);
+    const personnes = fichier.evenements.flatMap((e) => e.personnes.map((p) => p.nom));
+    expect(personnes.length).toBeGreaterThan(0);
+    expect(personnes.every((nom) => /^P\d+$/.test(nom))).toBe(true);
+    // Person event descriptions go; the couple's own timeline keeps its text, as on the drawing.
+    expect(
+      fichier.evenements.filter((e) => e.categorie === 'chronologie' && e.libelle === 'Crise du couple'),
+    ).toHaveLength(1);
+  });
+
   it('dates the file by the UTC day, where the local day is already the next one', async () => {
     // Half past midnight on 2 January in Paris is still 1 January in UTC.
     await ouvrir([FAMILLE], 'Léa Roux', 'Europe/Paris');

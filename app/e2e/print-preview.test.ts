@@ -255,6 +255,24 @@ describe('the sheet', () => {
     expect(await page.evaluate(() => window.editeurEssai!.controleur.getSnapshot().personne)).toBe('node-julie');
   });
 
+  it('keeps the genogram behind it as it is: the undo key changes nothing while it is open', async () => {
+    await ouvrir(FAMILLE);
+    await page.evaluate(() => window.editeurEssai!.controleur.operations.actions.reorganiser());
+    const historique = () =>
+      page.evaluate(() => {
+        const { canUndo, canRedo } = window.editeurEssai!.controleur.getSnapshot();
+        return { canUndo, canRedo };
+      });
+    expect(await historique()).toEqual({ canUndo: true, canRedo: false });
+    await ouvrirApercu();
+    await page.keyboard.press('Control+z');
+    expect(await historique()).toEqual({ canUndo: true, canRedo: false });
+    await page.keyboard.press('Escape');
+    await apercu().waitFor({ state: 'detached' });
+    await page.keyboard.press('Control+z');
+    await expect.poll(historique).toEqual({ canUndo: false, canRedo: true });
+  });
+
   it('carries the anonymity notice in italics under an anonymity mode', async () => {
     await ouvrir(FAMILLE);
     await page.locator('[data-visite="menu-actions"]').click();

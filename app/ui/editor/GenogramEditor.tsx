@@ -190,6 +190,8 @@ function useClavier(controleur: ControleurEditeur): void {
       }
       const action = raccourciHistorique(event);
       if (action === null || dansChampEditable(event.target)) return;
+      // A dialog over the editor shows the genogram as it was when it opened: no change behind it.
+      if (document.querySelector('[aria-modal="true"]')) return;
       event.preventDefault();
       if (action === 'annuler') controleur.operations.historique.annuler();
       else controleur.operations.historique.retablir();
@@ -440,10 +442,10 @@ function EditeurOuvert({
         />
       )}
       {etat.recapOuvert && (
-        // Every event of the record, folded branches included.
+        // Every event of the record as drawn (anonymised under a mode), folded branches included.
         <EventsRecap
-          nodes={vue.nodes}
-          edges={vue.edges}
+          nodes={controleur.vue().nodes}
+          edges={controleur.vue().edges}
           titre={titre}
           anonymise={etat.anonymat !== 'aucun'}
           onClose={controleur.operations.actions.fermerEvenements}
