@@ -10,61 +10,14 @@
 //
 // The application is built in the `mesure` mode (a production build in which
 // the editor is reachable as `window.editeurEssai`), into a temporary folder.
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
-import { build, preview } from 'vite';
+import { writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
 
-import createZiridarivoEngine from '../generated/ziridarivo-engine.mjs';
-import { seedRecords } from './seed-records.mjs';
+import { median, ms, openGeneratedRecord, PERSONS } from './bench-editor.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..');
 const RUNS = Number(process.argv[2] ?? 15);
-const PERSONS = 300;
-const SEED = 7;
 const BUDGETS = { ajout: 100, frappe: 16 };
-const FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-const TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });
-const PASSWORD = 'Rivière-Gel-2031';
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(1)} ms`;
-
-/** The generated genogram, from the engine's own generator. */
-async function generatedRecord() {
-  const engine = await createZiridarivoEngine({
-    wasmBinary: await readFile(resolve(root, 'generated/ziridarivo-engine.wasm')),
-  });
-  const answer = JSON.parse(engine.appeler('genererGenogramme', JSON.stringify([PERSONS, SEED])));
-  if (!answer.ok) throw new Error(`generator refused: ${JSON.stringify(answer.erreur)}`);
-  const now = '2026-12-01T09:00:00.000Z';
-  return {
-    id: 'patient-1765000000000-bench1',
-    firstName: 'Camille',
-    lastName: 'Patient',
-    birthDate: '',
-    createdAt: now,
-    updatedAt: now,
-    ...answer.ok,
-  };
-}
 
 // ---- Inside the page ---------------------------------------------------------
 // Each measure starts with a mark, makes one change through the editor's
@@ -334,45 +287,16 @@ async function analyserTrace(events, nom) {
 }
 
 async function main() {
-  const record = await generatedRecord();
-  const outDir = await mkdtemp(join(tmpdir(), 'editor-bench-'));
-  // Readable function names in a profile.
-  await build({
-    root,
-    configFile: resolve(root, 'vite.config.ts'),
-    mode: 'mesure',
-    logLevel: 'warn',
-    build: { outDir, emptyOutDir: true, minify: !PROFIL },
+  const { page, context, close } = await openGeneratedRecord({
+    name: 'editor-bench',
+    recordId: 'patient-1765000000000-bench1',
+    // Readable function names in a profile.
+    minify: !PROFIL,
+    beforeLoad: (page) => {
+      if (process.env.BENCH_TRACE) page.on('console', (m) => console.error('console:', m.text()));
+    },
   });
-  const server = await preview({
-    root,
-    configFile: resolve(root, 'vite.config.ts'),
-    logLevel: 'warn',
-    build: { outDir },
-    preview: { host: '127.0.0.1', port: 0 },
-  });
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
   try {
-    const context = await browser.newContext({ locale: 'fr-FR', viewport: { width: 1440, height: 900 } });
-    await context.addInitScript((terms) => localStorage.setItem('genogramme-cgv-acceptees', terms), TERMS);
-    const page = await context.newPage();
-    page.on('pageerror', (error) => console.error('page:', error.message));
-    page.on('dialog', (dialog) => {
-      console.error('dialog:', dialog.message());
-      void dialog.dismiss();
-    });
-    if (process.env.BENCH_TRACE) page.on('console', (m) => console.error('console:', m.text()));
-    await page.goto(`http://127.0.0.1:${server.httpServer.address().port}/`);
-    await page.locator('[data-ecran="coffre"]').waitFor();
-    await seedRecords(page, [record]);
-    await page.getByLabel('Mot de passe (8 caractères minimum)').fill(PASSWORD);
-    await page.getByLabel('Confirmez le mot de passe').fill(PASSWORD);
-    await page.getByLabel('Générer un code de récupération (vivement conseillé)').uncheck();
-    await page.getByRole('button', { name: 'Chiffrer mes dossiers et continuer' }).click();
-    await page.getByRole('button', { name: 'Ouvrir le dossier de Camille Patient' }).click();
-    await page.waitForFunction(() => window.editeurEssai !== undefined);
-    await page.waitForFunction((n) => document.querySelectorAll('.vue-personne-nom').length >= n, PERSONS * 0.9);
-    await page.waitForTimeout(500);
     await page.evaluate(inPage.installer);
     const nodes = await page.evaluate(() => window.editeurEssai.controleur.vue().nodes.length);
     console.log(`${PERSONS} persons (${nodes} nodes with union points and frames), ${RUNS} runs each`);
@@ -424,9 +348,7 @@ async function main() {
     console.log(`while panning: ${JSON.stringify(pan)} (all 0 means nothing was drawn or derived again)`);
     await context.close();
   } finally {
-    await browser.close();
-    await server.close();
-    await rm(outDir, { recursive: true, force: true });
+    await close();
   }
 }
 

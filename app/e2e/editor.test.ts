@@ -9,6 +9,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vi
 import type { EtatEditeur } from '../ui/editor';
 import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
 import { PASSWORD, seedPatients, setUpVault, unlock } from './journeys';
+import { lien, union } from './fixtures';
 
 const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 
@@ -28,23 +29,6 @@ const personne = (
   type: 'genogram',
   position: { x: 0, y: 0 },
   data: { metadata: { identity: { firstName, lastName, gender, birthDate }, isPatient: patient } },
-});
-const union = (id: string) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
-const lien = (
-  id: string,
-  source: string,
-  sourceHandle: string,
-  target: string,
-  targetHandle: string,
-  data: object,
-) => ({
-  id,
-  source,
-  sourceHandle,
-  target,
-  targetHandle,
-  type: 'relation',
-  data,
 });
 const FAMILLE = {
   id: 'patient-1765000000000-roux01',

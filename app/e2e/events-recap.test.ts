@@ -9,6 +9,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vi
 
 import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
+import { lien, union } from './fixtures';
 
 const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 
@@ -17,23 +18,6 @@ const personne = (id: string, identity: object, extra: object = {}) => ({
   type: 'genogram',
   position: { x: 0, y: 0 },
   data: { metadata: { identity, ...extra } },
-});
-const union = (id: string) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
-const lien = (
-  id: string,
-  source: string,
-  sourceHandle: string,
-  target: string,
-  targetHandle: string,
-  data: object,
-) => ({
-  id,
-  source,
-  sourceHandle,
-  target,
-  targetHandle,
-  type: 'relation',
-  data,
 });
 
 // Paul (born about 1950, died 2005) and Jeanne (birth date typed as a word)

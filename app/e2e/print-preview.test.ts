@@ -12,6 +12,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vi
 
 import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
+import { lien, union } from './fixtures';
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 
@@ -39,16 +40,6 @@ const personne = (
       household: extra.household ?? '',
     },
   },
-});
-const union = (id: string) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
-const lien = (id: string, source: string, sh: string, target: string, th: string, data: object) => ({
-  id,
-  source,
-  sourceHandle: sh,
-  target,
-  targetHandle: th,
-  type: 'relation',
-  data,
 });
 
 // Léa (the index patient, with an addiction mark) and her partner Julie, whose

@@ -10,6 +10,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vi
 import type { EtatEditeur } from '../ui/editor';
 import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
+import { lien, union } from './fixtures';
 
 const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 
@@ -18,23 +19,6 @@ const personne = (id: string, firstName: string, lastName: string, gender: strin
   type: 'genogram',
   position: { x: 0, y: 0 },
   data: { metadata: { identity: { firstName, lastName, gender, birthDate: '1980' }, ...extra } },
-});
-const union = (id: string) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
-const lien = (
-  id: string,
-  source: string,
-  sourceHandle: string,
-  target: string,
-  targetHandle: string,
-  data: object,
-) => ({
-  id,
-  source,
-  sourceHandle,
-  target,
-  targetHandle,
-  type: 'relation',
-  data,
 });
 
 // Léa Roux (the index patient) and Marc Bastide, married, living in the
@@ -190,9 +174,8 @@ describe('the actions menu', () => {
     expect(m.y).toBeGreaterThanOrEqual(b.y + b.height);
     expect(Math.abs(m.x + m.width - (b.x + b.width))).toBeLessThan(1);
     expect(m.width).toBeGreaterThanOrEqual(234);
-    // Actions of other parts of the editor still to come are shown, disabled.
-    expect(await item('imprimer').getAttribute('aria-disabled')).toBe('true');
-    expect(await item('image').getAttribute('aria-disabled')).toBeNull();
+    // Every action of the menu is there to be run.
+    expect(await menu().locator('[aria-disabled="true"]').count()).toBe(0);
 
     await page.keyboard.press('Escape');
     await menu().waitFor({ state: 'detached' });
@@ -202,10 +185,6 @@ describe('the actions menu', () => {
     await bouton.click();
     await page.locator('.react-flow__pane').click({ position: { x: 300, y: 400 } });
     await menu().waitFor({ state: 'detached' });
-    // A press on a disabled item runs nothing and leaves the menu open.
-    await bouton.click();
-    await item('imprimer').click({ force: true });
-    expect(await menu().isVisible()).toBe(true);
   });
 
   it('is operated from the keyboard: arrows, Home and End move, Enter chooses, Escape gives the focus back', async () => {

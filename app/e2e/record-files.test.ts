@@ -16,6 +16,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vi
 import type { EtatEditeur } from '../ui/editor';
 import { ACCEPTED_TERMS, launchBrowser, openApp, openHarness } from './browser';
 import { PASSWORD, readStore, seedPatients, setUpVault } from './journeys';
+import { lien, union } from './fixtures';
 
 const CLI = resolve(__dirname, '../../build/bin/ziridarivo-cli');
 const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
@@ -25,23 +26,6 @@ const personne = (id: string, firstName: string, lastName: string, gender: strin
   type: 'genogram',
   position: { x: 0, y: 0 },
   data: { metadata: { identity: { firstName, lastName, gender, birthDate: '1980' }, ...extra } },
-});
-const union = (id: string) => ({ id, type: 'union', position: { x: 0, y: 0 }, data: {} });
-const lien = (
-  id: string,
-  source: string,
-  sourceHandle: string,
-  target: string,
-  targetHandle: string,
-  data: object,
-) => ({
-  id,
-  source,
-  sourceHandle,
-  target,
-  targetHandle,
-  type: 'relation',
-  data,
 });
 const dossier = (
   id: string,

@@ -1,0 +1,113 @@
+// What the editor benchmarks share: the 300-person generated genogram (the
+// engine benchmarks' family), the application built in the `mesure` mode (a
+// production build in which the editor is reachable as `window.editeurEssai`)
+// into a temporary folder, and Chromium with that record open in the editor.
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+import { build, preview } from 'vite';
+
+import createZiridarivoEngine from '../generated/ziridarivo-engine.mjs';
+import { seedRecords } from './seed-records.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+export const PERSONS = 300;
+const SEED = 7;
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+const TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });
+const PASSWORD = 'Rivière-Gel-2031';
+
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+export const ms = (value) => `${value.toFixed(1)} ms`;
+
+/** The generated genogram, from the engine's own generator, as a stored record. */
+async function generatedRecord(recordId) {
+  const engine = await createZiridarivoEngine({
+    wasmBinary: await readFile(resolve(root, 'generated/ziridarivo-engine.wasm')),
+  });
+  const answer = JSON.parse(engine.appeler('genererGenogramme', JSON.stringify([PERSONS, SEED])));
+  if (!answer.ok) throw new Error(`generator refused: ${JSON.stringify(answer.erreur)}`);
+  const now = '2026-12-01T09:00:00.000Z';
+  return {
+    id: recordId,
+    firstName: 'Camille',
+    lastName: 'Patient',
+    birthDate: '',
+    createdAt: now,
+    updatedAt: now,
+    ...answer.ok,
+  };
+}
+
+/**
+ * Builds the application, serves it, and opens the generated record in the
+ * editor of a fresh Chromium profile (vault set up), once its persons are
+ * drawn and the first layout has settled. `minify: false` keeps function
+ * names readable in a profile; `beforeLoad(page)` runs before the page loads.
+ * Call `close()` when done.
+ */
+export async function openGeneratedRecord({
+  name,
+  recordId,
+  minify = true,
+  contextOptions = {},
+  beforeLoad = () => {},
+}) {
+  const record = await generatedRecord(recordId);
+  const outDir = await mkdtemp(join(tmpdir(), `${name}-`));
+  const config = { root, configFile: resolve(root, 'vite.config.ts'), logLevel: 'warn' };
+  await build({ ...config, mode: 'mesure', build: { outDir, emptyOutDir: true, minify } });
+  const server = await preview({ ...config, build: { outDir }, preview: { host: '127.0.0.1', port: 0 } });
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+  const close = async () => {
+    await browser.close();
+    await server.close();
+    await rm(outDir, { recursive: true, force: true });
+  };
+  try {
+    const context = await browser.newContext({
+      locale: 'fr-FR',
+      viewport: { width: 1440, height: 900 },
+      ...contextOptions,
+    });
+    await context.addInitScript((terms) => localStorage.setItem('genogramme-cgv-acceptees', terms), TERMS);
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page:', error.message));
+    page.on('dialog', (dialog) => {
+      console.error('dialog:', dialog.message());
+      void dialog.dismiss();
+    });
+    beforeLoad(page);
+    await page.goto(`http://127.0.0.1:${server.httpServer.address().port}/`);
+    await page.locator('[data-ecran="coffre"]').waitFor();
+    await seedRecords(page, [record]);
+    await page.getByLabel('Mot de passe (8 caractères minimum)').fill(PASSWORD);
+    await page.getByLabel('Confirmez le mot de passe').fill(PASSWORD);
+    await page.getByLabel('Générer un code de récupération (vivement conseillé)').uncheck();
+    await page.getByRole('button', { name: 'Chiffrer mes dossiers et continuer' }).click();
+    await page.getByRole('button', { name: 'Ouvrir le dossier de Camille Patient' }).click();
+    await page.waitForFunction(() => window.editeurEssai !== undefined);
+    await page.waitForFunction((n) => document.querySelectorAll('.vue-personne-nom').length >= n, PERSONS * 0.9);
+    await page.waitForTimeout(500);
+    return { page, context, close };
+  } catch (error) {
+    await close();
+    throw error;
+  }
+}
