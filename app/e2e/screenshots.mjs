@@ -285,6 +285,34 @@ const shots = [
       await page.waitForTimeout(300);
     },
   },
+  // The actions menu open over the family above, and the family under codes.
+  ...[
+    ['menu-fr', 'fr-FR', null],
+    ['menu-en', 'en-GB', null],
+    ['codes-fr', 'fr-FR', 'anonymat-codes'],
+  ].map(([suffix, locale, action]) => ({
+    name: `editor-${suffix}`,
+    locale,
+    storage: TERMS,
+    ready: action ? '.react-flow__node[data-id="patient"] .vue-personne-nom' : '[role="menu"]',
+    prepare: async (page) => {
+      await page.locator('[data-ecran="coffre"]').waitFor();
+      await seedRecords(page, [FAMILLE_ROUX]);
+      await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+      await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+      await page.locator('input[type="checkbox"]').uncheck();
+      await page.locator('button[type="submit"]').click();
+      await page.locator('[data-dossier="patient-1765000000000-roux01"] .carte-ouvrir').click();
+      await page.locator('.react-flow__node[data-id="node-noe"] .vue-personne-nom').waitFor();
+      await page.waitForTimeout(300);
+      await page.locator('[data-visite="menu-actions"]').click();
+      if (action) {
+        await page.locator(`[role="menu"] [data-action="${action}"]`).click();
+        await page.waitForTimeout(300);
+      }
+      await page.mouse.move(5, 795);
+    },
+  })),
   // The quick-add toolbar around Léa, the index patient, on the family above.
   ...['fr', 'en'].map((langue) => ({
     name: `halo-${langue}`,
