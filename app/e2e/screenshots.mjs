@@ -169,6 +169,19 @@ const FAMILLE_ROUX = {
   ],
 };
 
+/** Sets the vault up (in whatever language the page speaks) and opens the Roux family, fitted in view. */
+async function openRouxFamily(page) {
+  await page.locator('[data-ecran="coffre"]').waitFor();
+  await seedRecords(page, [FAMILLE_ROUX]);
+  await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+  await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+  await page.locator('input[type="checkbox"]').uncheck();
+  await page.locator('button[type="submit"]').click();
+  await page.locator('[data-dossier="patient-1765000000000-roux01"] .carte-ouvrir').click();
+  await page.locator('.react-flow__node[data-id="node-noe"] .vue-personne-nom').waitFor();
+  await page.waitForTimeout(300);
+}
+
 const shots = [
   { name: 'terms-fr', locale: 'fr-FR', ready: '[data-ecran="cgv"]' },
   { name: 'terms-en', locale: 'en-GB', ready: '[data-ecran="cgv"]' },
@@ -296,15 +309,7 @@ const shots = [
     storage: TERMS,
     ready: action ? '.react-flow__node[data-id="patient"] .vue-personne-nom' : '[role="menu"]',
     prepare: async (page) => {
-      await page.locator('[data-ecran="coffre"]').waitFor();
-      await seedRecords(page, [FAMILLE_ROUX]);
-      await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
-      await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
-      await page.locator('input[type="checkbox"]').uncheck();
-      await page.locator('button[type="submit"]').click();
-      await page.locator('[data-dossier="patient-1765000000000-roux01"] .carte-ouvrir').click();
-      await page.locator('.react-flow__node[data-id="node-noe"] .vue-personne-nom').waitFor();
-      await page.waitForTimeout(300);
+      await openRouxFamily(page);
       await page.locator('[data-visite="menu-actions"]').click();
       if (action) {
         await page.locator(`[role="menu"] [data-action="${action}"]`).click();
@@ -320,15 +325,7 @@ const shots = [
     storage: TERMS,
     ready: '.halo-actions',
     prepare: async (page) => {
-      await page.locator('[data-ecran="coffre"]').waitFor();
-      await seedRecords(page, [FAMILLE_ROUX]);
-      await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
-      await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
-      await page.locator('input[type="checkbox"]').uncheck();
-      await page.locator('button[type="submit"]').click();
-      await page.locator('[data-dossier="patient-1765000000000-roux01"] .carte-ouvrir').click();
-      await page.locator('.react-flow__node[data-id="node-noe"] .vue-personne-nom').waitFor();
-      await page.waitForTimeout(300);
+      await openRouxFamily(page);
       await page.locator('.react-flow__node[data-id="patient"] .vue-personne-symbole').click();
       // The pointer off the toolbar, so that no button shows its hover state.
       await page.mouse.move(5, 795);
