@@ -346,6 +346,11 @@ function EditeurOuvert({
   const titre = controleur.titre();
   const age = controleur.age(jourLocal(new Date()));
   const { actions } = controleur.operations;
+  // Read once as the dialog opens: the dialog keeps what the user types from then on.
+  const identiteCopie = useMemo(
+    () => (etat.duplicationOuverte ? controleur.identiteDossier() : null),
+    [controleur, etat.duplicationOuverte],
+  );
   // Folded ids that no longer head a branch (after an edit) are not counted.
   const repliees = etat.replies.size === 0 ? 0 : compterRepliees(controleur.branches(), etat.replies);
 
@@ -418,9 +423,9 @@ function EditeurOuvert({
           />
         )}
       </div>
-      {etat.duplicationOuverte && (
+      {identiteCopie && (
         <DuplicateDialog
-          initiale={controleur.identiteDossier()}
+          initiale={identiteCopie}
           onCreer={async (identite) => {
             const id = await controleur.operations.actions.dupliquer(identite);
             onOuvrirPatient?.(id);

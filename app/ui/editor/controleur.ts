@@ -13,6 +13,7 @@ import {
   type DocumentSvg,
   type Branche,
   type ChampLien,
+  type ChampsDossier,
   type ChampsNouvellePersonne,
   type CommandeSession,
   type MiseAJourPersonne,
@@ -54,6 +55,12 @@ export interface ServicesEditeur {
     source: { nodes: unknown[]; edges: unknown[]; nextId: number; structureSignature?: string },
     identite: RecordIdentity,
   ): Promise<PatientRecord>;
+}
+
+/** The genogram part of the session's record fields, as files and copies take it. */
+function documentDe(champs: ChampsDossier) {
+  const { nodes, edges, nextId, structureSignature } = champs;
+  return { nodes, edges, nextId, structureSignature };
 }
 
 /** The settings entry that keeps a trace of the last sibling-bond migration. */
@@ -448,8 +455,11 @@ export class ControleurEditeur {
   // ---- Record files ----------------------------------------------------------------
 
   /** The real identity of the record: its index patient's, else the record's own (never anonymised). */
-  identiteDossier(): { firstName: string; lastName: string; birthDate: string } {
-    const champs = this.session.dossier();
+  identiteDossier(champs: ChampsDossier = this.session.dossier()): {
+    firstName: string;
+    lastName: string;
+    birthDate: string;
+  } {
     return {
       firstName: champs.firstName ?? this.dossier.firstName ?? '',
       lastName: champs.lastName ?? this.dossier.lastName ?? '',
@@ -460,14 +470,12 @@ export class ControleurEditeur {
   /** The record file of the genogram as it is now, stamped `maintenant`. */
   private texteFichier(maintenant: number): string {
     const champs = this.session.dossier();
-    const identite = this.identiteDossier();
-    const document = {
-      nodes: champs.nodes,
-      edges: champs.edges,
-      nextId: champs.nextId,
-      structureSignature: champs.structureSignature,
-    };
-    return moteur.buildRecordFile(this.dossier.id, identite, document, new Date(maintenant).toISOString());
+    return moteur.buildRecordFile(
+      this.dossier.id,
+      this.identiteDossier(champs),
+      documentDe(champs),
+      new Date(maintenant).toISOString(),
+    );
   }
 
   private enregistrerFichier(texte: string, nom: string): Promise<boolean> {
@@ -549,16 +557,7 @@ export class ControleurEditeur {
   }
 
   private async dupliquer(identite: RecordIdentity): Promise<string> {
-    const champs = this.session.dossier();
-    const copie = await this.services.dupliquer(
-      {
-        nodes: champs.nodes,
-        edges: champs.edges,
-        nextId: champs.nextId,
-        structureSignature: champs.structureSignature,
-      },
-      identite,
-    );
+    const copie = await this.services.dupliquer(documentDe(this.session.dossier()), identite);
     this.modifier({ duplicationOuverte: false });
     return copie.id;
   }

@@ -4,6 +4,7 @@
 import { composerSvg, type DocumentSvg, type VueLien, type VueNoeud } from '../../../engine';
 import { saveFile } from '../../../platform/download';
 import { traduire } from '../../messages';
+import { jourUtc } from '../views/memo';
 
 export interface DemandeImage {
   /** The displayed lists (household frames are left to the composer to redraw). */
@@ -41,7 +42,7 @@ const HORS_NOM_FICHIER = /[\p{Cc}\p{Cf}\p{Cs}\uFFFE\uFFFF/\\:*?"<>|]/gu;
 export function nomImage(anonymise: boolean, prenom: string, nom: string, maintenant: Date): string {
   const propre = (texte: string) => texte.replace(HORS_NOM_FICHIER, '').trim();
   const partie = anonymise ? 'anonyme' : `${propre(prenom)}-${propre(nom)}`.replace(/^-|-$/g, '') || 'sans-nom';
-  return `genogramme-${partie}-${maintenant.toISOString().slice(0, 10)}.png`;
+  return `genogramme-${partie}-${jourUtc(maintenant)}.png`;
 }
 
 // The largest bitmap the web views draw into: an area of 16384² pixels

@@ -4,12 +4,13 @@
 import type { FileToSave } from '../../../platform/download';
 import { encryptExport } from '../../../storage/vault';
 import { traduire } from '../../messages';
+import { jourLocal, jourUtc } from '../views/memo';
 
 const deux = (n: number) => String(n).padStart(2, '0');
 
 /** `genogramme-YYYY-MM-DD.json`, the UTC calendar day: the same name wherever the machine is. */
 export function nomSauvegarde(moment: Date): string {
-  return `genogramme-${moment.getUTCFullYear()}-${deux(moment.getUTCMonth() + 1)}-${deux(moment.getUTCDate())}.json`;
+  return `genogramme-${jourUtc(moment)}.json`;
 }
 
 /**
@@ -17,8 +18,7 @@ export function nomSauvegarde(moment: Date): string {
  * local day and minute, as the user will look for it in their folder.
  */
 export function nomCopieSecurite(moment: Date): string {
-  const jour = `${moment.getFullYear()}-${deux(moment.getMonth() + 1)}-${deux(moment.getDate())}`;
-  return `genogramme-avant-migration-fratrie-${jour}-${deux(moment.getHours())}h${deux(moment.getMinutes())}.json`;
+  return `genogramme-avant-migration-fratrie-${jourLocal(moment)}-${deux(moment.getHours())}h${deux(moment.getMinutes())}.json`;
 }
 
 /** What saving a file needs from outside. */

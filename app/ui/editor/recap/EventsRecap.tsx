@@ -22,6 +22,7 @@ import { compareText, traduire } from '../../messages';
 import { renderEmphasis } from '../../renderEmphasis';
 import { useTrapFocus } from '../../trapFocus';
 import { useLanguage } from '../../useLanguage';
+import { jourUtc } from '../views/memo';
 
 export interface EventsRecapProps {
   /** Persons and union points as displayed, with no branch folded away. */
@@ -31,11 +32,6 @@ export interface EventsRecapProps {
   titre: string;
   anonymise: boolean;
   onClose: () => void;
-}
-
-/** The export's day in UTC, "YYYY-MM-DD": the file's date and its name agree. */
-export function jourUtc(instant: Date): string {
-  return instant.toISOString().slice(0, 10);
 }
 
 /** A year field's value, or null when blank or not a number. */
@@ -54,13 +50,30 @@ function nature(event: RecapEvent): string {
   return traduire(`recap.categorie.${event.categorie}`);
 }
 
+/** A year bound of the filter, with its label. */
+function ChampAnnee({ libelle, valeur, onChange }: { libelle: string; valeur: string; onChange: (v: string) => void }) {
+  const id = useId();
+  return (
+    <>
+      <label htmlFor={id}>{libelle}</label>
+      <input
+        id={id}
+        className="champ recap-annee"
+        type="number"
+        inputMode="numeric"
+        placeholder={traduire('recap.page.annee')}
+        value={valeur}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </>
+  );
+}
+
 export function EventsRecap({ nodes, edges, titre, anonymise, onClose }: EventsRecapProps) {
   useLanguage();
   const dialogue = useRef<HTMLDivElement>(null);
   const titreId = useId();
   const personneId = useId();
-  const deId = useId();
-  const aId = useId();
   const classerId = useId();
   const fermer = useCallback(() => onClose(), [onClose]);
   useTrapFocus(dialogue, fermer);
@@ -213,26 +226,8 @@ export function EventsRecap({ nodes, edges, titre, anonymise, onClose }: EventsR
                       </option>
                     ))}
                   </select>
-                  <label htmlFor={deId}>{traduire('recap.page.de')}</label>
-                  <input
-                    id={deId}
-                    className="champ recap-annee"
-                    type="number"
-                    inputMode="numeric"
-                    placeholder={traduire('recap.page.annee')}
-                    value={de}
-                    onChange={(event) => setDe(event.target.value)}
-                  />
-                  <label htmlFor={aId}>{traduire('recap.page.a')}</label>
-                  <input
-                    id={aId}
-                    className="champ recap-annee"
-                    type="number"
-                    inputMode="numeric"
-                    placeholder={traduire('recap.page.annee')}
-                    value={a}
-                    onChange={(event) => setA(event.target.value)}
-                  />
+                  <ChampAnnee libelle={traduire('recap.page.de')} valeur={de} onChange={setDe} />
+                  <ChampAnnee libelle={traduire('recap.page.a')} valeur={a} onChange={setA} />
                   <label htmlFor={classerId}>{traduire('recap.page.classer')}</label>
                   <select
                     id={classerId}

@@ -41,6 +41,11 @@ export function annotationsDe(metadata: MetadonneesPersonne, langue: string, jou
   return annotations(metadata, `${langue}|${jour}`);
 }
 
+/** The UTC calendar day of `instant`, "YYYY-MM-DD": the date files are named and stamped with. */
+export function jourUtc(instant: Date): string {
+  return instant.toISOString().slice(0, 10);
+}
+
 /** The local calendar day of `date`, "YYYY-MM-DD". */
 export function jourLocal(date: Date): string {
   const deux = (n: number) => String(n).padStart(2, '0');
