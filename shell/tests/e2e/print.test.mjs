@@ -167,6 +167,21 @@ test('the preview prints through the native dialog to a PDF holding the sheet al
   await waitUntil(() => !visibleWindows().has(choix), 'the file chooser to close');
   assert.equal(xdotool('windowfocus', '--sync', dialogue).status, 0);
   await keys(['key', 'alt+p']);
+  // A key sent while the dialog is still settling can be lost: pressed again while the dialog stays open.
+  let pression = Date.now();
+  await waitUntil(
+    () => {
+      if (!visibleWindows().has(dialogue)) return true;
+      if (Date.now() - pression > 3000) {
+        xdotool('windowfocus', '--sync', dialogue);
+        xdotool('key', 'alt+p');
+        pression = Date.now();
+      }
+      return false;
+    },
+    'the print dialog to close',
+    20_000,
+  );
 
   // Written once printing ends: complete when poppler can read every page.
   await waitUntil(
