@@ -35,7 +35,7 @@ export default tseslint.config(
   },
   {
     // Browser journeys, benchmarks and seeding scripts run in Node.
-    files: ['e2e/**', '**/*.mjs', '**/*.cjs', 'vite.config.ts', 'eslint.config.js', 'lint/**'],
+    files: ['e2e/**', '**/*.mjs', '**/*.cjs', 'vite.config.ts', 'notices/vitePlugin.ts', 'eslint.config.js', 'lint/**'],
     languageOptions: { globals: { ...globals.node } },
   },
   {

@@ -1,12 +1,19 @@
+import { fileURLToPath } from 'node:url';
+
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+
+import { thirdPartyNotices } from './notices/vitePlugin.js';
 
 // The built files are served as they are: by the desktop shell from its own
 // URL scheme, and by a plain static server for the offline web application.
 export default defineConfig({
   root: '.',
   base: './',
-  plugins: [react()],
+  plugins: [
+    react(),
+    ...thirdPartyNotices({ nativeNotices: fileURLToPath(new URL('./generated/native-notices.json', import.meta.url)) }),
+  ],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -23,3 +23,15 @@ echo "== front end"
 echo "== desktop shell"
 cmake -S shell -B build/shell -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/shell -j"$JOBS"
+
+echo "== open-source notices"
+# The notices name the libraries the built shell loads, so they are known only
+# now; when they change, the front end that carries them is built again and
+# the shell embeds it again (an unchanged list rebuilds nothing).
+NOTICES=app/generated/native-notices.json
+before=$(cat "$NOTICES" 2>/dev/null || true)
+node scripts/native-notices.mjs "$NOTICES" build/bin/ziridarivo
+if [ "$(cat "$NOTICES")" != "$before" ]; then
+  (cd app && npx vite build --logLevel warn)
+  cmake --build build/shell -j"$JOBS"
+fi

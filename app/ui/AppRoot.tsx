@@ -2,12 +2,12 @@ import { useCallback, useEffect, useState } from 'react';
 
 import { nowIso } from '../platform/clock';
 import { recordJournalEntry } from '../storage/journal';
-import { getSetting } from '../storage/recordStore';
 import { isVaultConfigured, isVaultUnlocked, lockVault } from '../storage/vault';
 import { CanvasProvider } from './canvas';
 import { GenogramEditor } from './editor';
 import { HomeScreen } from './home/HomeScreen';
 import { traduire } from './messages';
+import { loadAutoLockMinutes, useAutoLockMinutes } from './reglages/autoLockSetting';
 import { RenderErrorBoundary } from './RenderErrorBoundary';
 import { recordTermsAcceptance, termsNeeded } from './termsAcceptance';
 import { TermsScreen } from './TermsScreen';
@@ -18,15 +18,13 @@ import { VaultSetupScreen } from './vault/VaultSetupScreen';
 
 export type VaultState = 'checking' | 'setup' | 'open' | 'locked';
 
-const DEFAULT_AUTO_LOCK_MINUTES = 15;
-
 function journalFailure(prefix: string, error: unknown): void {
   const message = error instanceof Error ? error.message : String(error);
   recordJournalEntry({ type: 'erreur', message: `${prefix}${message}` });
 }
 
 /** Reads once where the vault stands and the auto-lock delay. */
-function useVaultCheck(setVaultState: (state: VaultState) => void, setAutoLock: (minutes: number) => void) {
+function useVaultCheck(setVaultState: (state: VaultState) => void) {
   useEffect(() => {
     let alive = true;
     isVaultConfigured()
@@ -39,15 +37,11 @@ function useVaultCheck(setVaultState: (state: VaultState) => void, setAutoLock: 
         journalFailure('verification-coffre: ', error);
         if (alive) setVaultState('setup');
       });
-    getSetting<number>('auto-lock-minutes')
-      .then((minutes) => {
-        if (alive && typeof minutes === 'number') setAutoLock(minutes);
-      })
-      .catch(() => undefined);
+    loadAutoLockMinutes().catch(() => undefined);
     return () => {
       alive = false;
     };
-  }, [setVaultState, setAutoLock]);
+  }, [setVaultState]);
 }
 
 /** Decides which screen fills the window. */
@@ -56,8 +50,8 @@ export function AppRoot() {
   const [cgvRequises, setCgvRequises] = useState(termsNeeded);
   const [vaultState, setVaultState] = useState<VaultState>('checking');
   const [openRecord, setOpenRecord] = useState<string | null>(null);
-  const [autoLockMinutes, setAutoLockMinutes] = useState(DEFAULT_AUTO_LOCK_MINUTES);
-  useVaultCheck(setVaultState, setAutoLockMinutes);
+  const autoLockMinutes = useAutoLockMinutes();
+  useVaultCheck(setVaultState);
 
   const lock = useCallback(() => {
     lockVault();

@@ -8,6 +8,7 @@ import { isVaultConfigured } from '../../storage/vault';
 import { EcranAVenir } from '../EcranAVenir';
 import { terminerLesEcritures } from '../editor/enregistrement';
 import { traduire } from '../messages';
+import { SettingsPanel } from '../reglages/SettingsPanel';
 import { renderEmphasis } from '../renderEmphasis';
 import { useLanguage } from '../useLanguage';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
@@ -95,7 +96,7 @@ function useScreenInputs(setInitialsOnly: (value: boolean) => void) {
       alive = false;
     };
   }, [setInitialsOnly]);
-  return vaultConfigured;
+  return [vaultConfigured, setVaultConfigured] as const;
 }
 
 /** The screen shown while the vault is open and no record is being edited. */
@@ -103,7 +104,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
   useLanguage();
   const { records, loaded, listError, reload } = useRecordList();
   const [initialsOnly, setInitialsOnly] = useState(false);
-  const vaultConfigured = useScreenInputs(setInitialsOnly);
+  const [vaultConfigured, setVaultConfigured] = useScreenInputs(setInitialsOnly);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [welcomeOpen, setWelcomeOpen] = useState(false);
   const [formOpen, setFormOpen] = useState(false);
@@ -183,7 +184,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
       />
       {welcomeOpen && <EcranAVenir ecran="bienvenue" inline />}
       {settingsOpen ? (
-        <EcranAVenir ecran="reglages" inline />
+        <SettingsPanel vaultConfigured={vaultConfigured} onVaultConfigured={setVaultConfigured} />
       ) : (
         <>
           <RecoveryCheckPanel memory={recoveryCheck} setMemory={setRecoveryCheck} />

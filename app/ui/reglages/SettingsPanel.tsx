@@ -1,0 +1,57 @@
+import { useEffect, useId, useState } from 'react';
+
+import { journalCount } from '../../storage/journal';
+import { hasRecoveryCode } from '../../storage/vault';
+import { traduire } from '../messages';
+import { RecoveryCodeDialog } from '../vault/RecoveryCodeDialog';
+import { loadAutoLockMinutes } from './autoLockSetting';
+import { SectionAPropos } from './SectionAPropos';
+import { SectionJournal } from './SectionJournal';
+import { SectionLangue } from './SectionLangue';
+import { SectionVerrouillage } from './SectionVerrouillage';
+import './reglages.css';
+
+interface Props {
+  /** Shared with the home screen, whose header offers the lock once a vault exists. */
+  vaultConfigured: boolean;
+  onVaultConfigured: (configured: boolean) => void;
+}
+
+/** The settings, in place of the records list while the home screen's toggle is on. */
+export function SettingsPanel({ vaultConfigured, onVaultConfigured }: Props) {
+  const [recoveryConfigured, setRecoveryConfigured] = useState(false);
+  const [count, setCount] = useState(journalCount);
+  const [newCode, setNewCode] = useState<string | null>(null);
+  const titleId = useId();
+
+  useEffect(() => {
+    let alive = true;
+    hasRecoveryCode()
+      .then((answer) => alive && setRecoveryConfigured(answer))
+      .catch((error: unknown) => console.error('Lecture du code de récupération impossible :', error));
+    loadAutoLockMinutes().catch((error: unknown) =>
+      console.error('Lecture du délai de verrouillage impossible :', error),
+    );
+    return () => {
+      alive = false;
+    };
+  }, []);
+
+  return (
+    <section className="reglages" data-ecran="reglages" aria-labelledby={titleId}>
+      <h2 id={titleId}>{traduire('accueil.reglages')}</h2>
+      <SectionLangue />
+      <SectionVerrouillage
+        vaultConfigured={vaultConfigured}
+        recoveryConfigured={recoveryConfigured}
+        onVaultConfigured={onVaultConfigured}
+        onRecoveryConfigured={setRecoveryConfigured}
+        onNewCode={setNewCode}
+      />
+      {/* The updates section takes this place, in the desktop shell only. */}
+      {count > 0 && <SectionJournal count={count} onCleared={() => setCount(0)} />}
+      <SectionAPropos />
+      {newCode !== null && <RecoveryCodeDialog code={newCode} onClose={() => setNewCode(null)} />}
+    </section>
+  );
+}
