@@ -111,9 +111,9 @@ describe('home screen', () => {
     expect(await readStore(page, 'patients')).toHaveLength(1);
   });
 
-  it('routes the settings and the introduction to their coming screens', async () => {
+  it('shows the settings in place of the list, and leaves them for a new record', async () => {
     await page.getByRole('button', { name: 'Réglages' }).click();
-    await page.locator('[data-ecran="a-venir-reglages"]').waitFor();
+    await page.locator('[data-ecran="reglages"]').waitFor();
     expect(await page.locator('.cartes').count()).toBe(0);
     await page.getByRole('button', { name: '+ Nouveau dossier' }).click();
     expect(await page.getByRole('button', { name: 'Réglages' }).getAttribute('aria-pressed')).toBe('false');
