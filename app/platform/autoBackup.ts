@@ -20,9 +20,6 @@ export interface AutoBackupStatus {
 /** The settings entry holding the folder choice: `{ nativePath }` in the shell, a folder handle in a browser. */
 export const AUTO_BACKUP_SETTING = 'auto-backup-directory-handle';
 
-/** Days without an export after which the chip reminds the user to export. */
-export const EXPORT_REMINDER_DAYS = 14;
-
 // The part of the File System Access API used here; not every DOM library
 // version declares it.
 type PermissionAnswer = 'granted' | 'denied' | 'prompt';
