@@ -8,9 +8,11 @@
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 
 import { SessionEditeur, type VueNoeud, type VuePersonne } from '../../engine';
+import { readAutoBackupStatus, reauthorizeBackupFolder, writeAutoBackup } from '../../platform/autoBackup';
 import { saveFile } from '../../platform/download';
 import { confirmDialog, messageDialog } from '../../platform/shell';
 import { duplicateRecord, getRecord, setSetting, updateRecord } from '../../storage/recordStore';
+import { encryptExport } from '../../storage/vault';
 import {
   findNodeElement,
   GenogramCanvas,
@@ -27,7 +29,7 @@ import { BandeauLiaison } from './BandeauLiaison';
 import { BarreEditeur, compterRepliees } from './barre';
 import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
-import { ControleurEditeur, type ServicesEditeur, type VueEditeur } from './controleur';
+import { ControleurEditeur, JOURS_RAPPEL_EXPORT, type ServicesEditeur, type VueEditeur } from './controleur';
 import { terminerLesEcritures } from './enregistrement';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
@@ -35,6 +37,7 @@ import { PrintPreview } from './apercu/PrintPreview';
 import { PersonHalo } from './halo';
 import { DuplicateDialog } from './dossier';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
+import { BackupChip } from '../sauvegarde/BackupChip';
 import { jourLocal } from './views/memo';
 import { EventsRecap } from './recap/EventsRecap';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
@@ -62,6 +65,12 @@ const SERVICES: ServicesEditeur = {
   enregistrerFichier: saveFile,
   ecrireReglage: setSetting,
   dupliquer: duplicateRecord,
+  sauvegarde: {
+    lire: readAutoBackupStatus,
+    reautoriser: reauthorizeBackupFolder,
+    chiffrer: encryptExport,
+    ecrire: writeAutoBackup,
+  },
 };
 
 export function GenogramEditor({ patientId, onBackToList, onOuvrirPatient }: GenogramEditorProps) {
@@ -360,6 +369,16 @@ function EditeurOuvert({
         titre={titre}
         age={age}
         onRetour={onBackToList}
+        chip={
+          <BackupChip
+            autoBackupState={etat.sauvegarde}
+            exportReminder={controleur.rappelExport()}
+            lastExportAt={etat.lastExportAt}
+            reminderDays={JOURS_RAPPEL_EXPORT}
+            onReauthorize={controleur.reautoriserSauvegarde}
+            onExport={() => void actions.exporter()}
+          />
+        }
         calques={{ ouvert: etat.calquesOuverts, repliees, onBasculer: actions.basculerCalques }}
         menu={{
           anonymat: etat.anonymat,

@@ -26,15 +26,27 @@ import {
   type VuePersonne,
 } from '../../engine';
 import type { ChangementLien, ChangementNoeud } from '../../engine';
+import type { AutoBackupStatus } from '../../platform/autoBackup';
 import type { FileToSave } from '../../platform/download';
 import type { PatientRecord, RecordIdentity } from '../../storage/recordStore';
 import { currentLanguage, traduire } from '../messages';
+import { exportReminderOn } from '../sauvegarde/backupChipContent';
 import { enregistrerFichierDossier, lireImport, nomCopieSecurite, nomSauvegarde } from './dossier';
 import { documentImage, exporterPng, nomImage } from './barre/image';
 import { FileEcritures } from './enregistrement';
 import type { ChampDateCouple, DemandeLien, EtatEditeur, ModeAnonymat, OperationsEditeur } from './operations';
 import { appliquerChangements } from './partage';
 import { jourLocal } from './views/memo';
+
+/** The folder backup as the editor uses it (`autoBackup` and the vault's `encryptExport`). */
+export interface ServicesSauvegarde {
+  lire(): Promise<AutoBackupStatus>;
+  /** Asks the browser for the folder's write permission again. */
+  reautoriser(): Promise<AutoBackupStatus>;
+  chiffrer(texte: string): Promise<string>;
+  /** True once written; false otherwise, never rejects. */
+  ecrire(identite: { id: string; firstName: string; lastName: string }, texte: string): Promise<boolean>;
+}
 
 /** What the editor needs from outside: dialogs, the store, the clock, the console. */
 export interface ServicesEditeur {
@@ -55,6 +67,7 @@ export interface ServicesEditeur {
     source: { nodes: unknown[]; edges: unknown[]; nextId: number; structureSignature?: string },
     identite: RecordIdentity,
   ): Promise<PatientRecord>;
+  sauvegarde: ServicesSauvegarde;
 }
 
 /** The genogram part of the session's record fields, as files and copies take it. */
@@ -92,14 +105,11 @@ function texteErreur(erreur: unknown): string {
   return erreur instanceof Error ? erreur.message : String(erreur);
 }
 
-/**
- * The place where automatic backup to a folder the user chose will plug in:
- * after every change, once that backup is active, the record file is written
- * into the folder 2 seconds after the last change (one pending write at a
- * time, the newest change cancelling the one before). Until that backup
- * exists there is nothing to schedule.
- */
-function planifierCopieDossier(): void {}
+// The folder copy waits for a pause in the changes: a drag or a burst of
+// typing writes one file, not one per step.
+const DELAI_COPIE_DOSSIER_MS = 2000;
+/** Days without an export after which the backup chip reminds the user. */
+export const JOURS_RAPPEL_EXPORT = 14;
 
 export class ControleurEditeur {
   private etat: EtatEditeur;
@@ -126,6 +136,7 @@ export class ControleurEditeur {
   // The password prompt's pending answer; the prompts of several imports wait for one another.
   private reponseMotDePasse: ((reponse: string | null) => void) | null = null;
   private fileMotsDePasse: Promise<unknown> = Promise.resolve();
+  private copieEnAttente: ReturnType<typeof setTimeout> | null = null;
 
   readonly focusClavierRef = { current: false };
   readonly operations: OperationsEditeur;
@@ -157,6 +168,7 @@ export class ControleurEditeur {
       anonymat: 'aucun',
       apercuOuvert: false,
       recapOuvert: false,
+      sauvegarde: 'off',
     };
     this.ecritures = new FileEcritures(
       (valeur) => services.ecrire(valeur),
@@ -165,6 +177,7 @@ export class ControleurEditeur {
     this.operations = this.creerOperations();
     // The record is written once as opened: its identity fields follow the index patient.
     this.enregistrer();
+    this.lireSauvegarde();
   }
 
   // ---- Subscription (useSyncExternalStore) -------------------------------------
@@ -196,6 +209,8 @@ export class ControleurEditeur {
     this.ferme = true;
     // An import waiting for a password stops there.
     this.repondreMotDePasse(null);
+    // Changes of the last two seconds are in the store; the folder gets them at the next opening.
+    this.annulerCopieDossier();
     this.ecritures.figer();
     this.ecritures.presser();
     this.session.fermer();
@@ -432,7 +447,78 @@ export class ControleurEditeur {
 
   private enregistrer(): void {
     this.ecritures.demander(() => this.dossierCourant());
-    planifierCopieDossier();
+    this.planifierCopieDossier();
+  }
+
+  // ---- Folder backup -------------------------------------------------------------
+
+  /** Takes a new backup state; becoming `ready` writes the record, and so schedules its copy. */
+  private prendreSauvegarde(statut: AutoBackupStatus): void {
+    if (this.ferme || statut.state === this.etat.sauvegarde) return;
+    this.modifier({ sauvegarde: statut.state });
+    this.enregistrer();
+  }
+
+  private lireSauvegarde(): void {
+    this.services.sauvegarde.lire().then(
+      (statut) => this.prendreSauvegarde(statut),
+      (erreur: unknown) => this.services.journaliser('Lecture de la sauvegarde automatique impossible :', erreur),
+    );
+  }
+
+  private annulerCopieDossier(): void {
+    if (this.copieEnAttente !== null) clearTimeout(this.copieEnAttente);
+    this.copieEnAttente = null;
+  }
+
+  /**
+   * The record file is taken now, as the change left it, and written into
+   * the folder once two seconds pass without another change.
+   */
+  private planifierCopieDossier(): void {
+    if (this.ferme || this.etat.sauvegarde !== 'ready') return;
+    this.annulerCopieDossier();
+    const champs = this.session.dossier();
+    const { firstName, lastName } = this.identiteDossier(champs);
+    const texte = moteur.buildRecordFile(
+      this.dossier.id,
+      this.identiteDossier(champs),
+      documentDe(champs),
+      new Date(this.services.maintenant()).toISOString(),
+    );
+    this.copieEnAttente = setTimeout(() => {
+      this.copieEnAttente = null;
+      void this.copierDossier({ id: this.dossier.id, firstName, lastName }, texte);
+    }, DELAI_COPIE_DOSSIER_MS);
+  }
+
+  private async copierDossier(identite: { id: string; firstName: string; lastName: string }, texte: string) {
+    let contenu: string;
+    try {
+      contenu = await this.services.sauvegarde.chiffrer(texte);
+    } catch (erreur) {
+      // The vault locked meanwhile: nothing leaves in clear.
+      this.services.journaliser('Sauvegarde automatique impossible :', erreur);
+      this.lireSauvegarde();
+      return;
+    }
+    // A folder gone or a permission withdrawn shows in the chip as the status read again.
+    if (!(await this.services.sauvegarde.ecrire(identite, contenu))) this.lireSauvegarde();
+  }
+
+  /** The chip's action while paused: the browser asks the user again. */
+  readonly reautoriserSauvegarde = (): void => {
+    this.services.sauvegarde.reautoriser().then(
+      (statut) => this.prendreSauvegarde(statut),
+      (erreur: unknown) =>
+        this.services.journaliser('Réautorisation de la sauvegarde automatique impossible :', erreur),
+    );
+  };
+
+  /** Whether the chip reminds the user to export: more than the patient alone, and no export for 14 days. */
+  rappelExport(): boolean {
+    const noeuds = this.vue().nodes.filter((n) => n.type !== 'household').length;
+    return exportReminderOn(noeuds, this.etat.lastExportAt, this.services.maintenant(), JOURS_RAPPEL_EXPORT);
   }
 
   /** The record as stored: its identity follows the index patient, else stays its own. */

@@ -4,6 +4,7 @@
 // of them changes the document itself.
 import { createContext, useContext } from 'react';
 
+import type { AutoBackupState } from '../../platform/autoBackup';
 import type {
   ChampsNouvellePersonne,
   ModeAnonymat,
@@ -70,6 +71,8 @@ export interface EtatEditeur {
   apercuOuvert: boolean;
   /** The events recap dialog is shown. */
   recapOuvert: boolean;
+  /** The folder backup, read as the record opens, after a failed copy and after asking again. */
+  sauvegarde: AutoBackupState;
 }
 
 /** A person-field group: an identity field, or a member of the metadata. */

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useId, useRef, useState, type ChangeEvent } from 'react';
 
+import { readAutoBackupStatus, type AutoBackupStatus } from '../../platform/autoBackup';
 import { requestPersistentStorage } from '../../platform/persistence';
 import { confirmDialog } from '../../platform/shell';
 import { recordJournalEntry } from '../../storage/journal';
@@ -10,6 +11,7 @@ import { terminerLesEcritures } from '../editor/enregistrement';
 import { traduire } from '../messages';
 import { SettingsPanel } from '../reglages/SettingsPanel';
 import { renderEmphasis } from '../renderEmphasis';
+import { BandeauPause } from '../sauvegarde/BandeauPause';
 import { useLanguage } from '../useLanguage';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
 import { FRESH_RECOVERY_CHECK, RecoveryCheckPanel, type RecoveryCheckMemory } from '../vault/RecoveryCheckPanel';
@@ -109,6 +111,15 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
   const [welcomeOpen, setWelcomeOpen] = useState(false);
   const [formOpen, setFormOpen] = useState(false);
   const [restoreError, setRestoreError] = useState('');
+  // Read when the screen is shown: the browser may have withdrawn the folder's permission meanwhile.
+  const [statutSauvegarde, setStatutSauvegarde] = useState<AutoBackupStatus>({ state: 'unsupported' });
+  useEffect(() => {
+    let alive = true;
+    void readAutoBackupStatus().then((statut) => alive && setStatutSauvegarde(statut));
+    return () => {
+      alive = false;
+    };
+  }, []);
   const [passwordRequest, setPasswordRequest] = useState<PasswordRequest | null>(null);
   const [recoveryCheck, setRecoveryCheck] = useState<RecoveryCheckMemory>(FRESH_RECOVERY_CHECK);
   const fileInput = useRef<HTMLInputElement>(null);
@@ -187,6 +198,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
         <SettingsPanel vaultConfigured={vaultConfigured} onVaultConfigured={setVaultConfigured} />
       ) : (
         <>
+          <BandeauPause statut={statutSauvegarde} onStatut={setStatutSauvegarde} />
           <RecoveryCheckPanel memory={recoveryCheck} setMemory={setRecoveryCheck} />
           {formOpen && <NewRecordForm onCreated={onOpenPatient} onCancel={() => setFormOpen(false)} />}
           <section className="accueil-dossiers" aria-labelledby={titleId}>
