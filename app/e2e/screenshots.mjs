@@ -331,6 +331,31 @@ const shots = [
       await page.mouse.move(5, 795);
     },
   })),
+  ...['fr', 'en'].map((langue) => ({
+    name: `settings-${langue}`,
+    locale: langue === 'fr' ? 'fr-FR' : 'en-GB',
+    storage: { ...TERMS, ...JOURNAL },
+    ready: '[data-ecran="reglages"]',
+    fullPage: true,
+    prepare: openSettingsPanel,
+  })),
+  {
+    name: 'settings-change-password-fr',
+    locale: 'fr-FR',
+    storage: TERMS,
+    ready: '.reglages-erreur',
+    prepare: async (page) => {
+      await openSettingsPanel(page);
+      await page.getByRole('button', { name: 'Changer le mot de passe…' }).click();
+      await page.getByRole('textbox', { name: 'Mot de passe actuel' }).fill(PASSWORD);
+      await page
+        .getByRole('textbox', { name: 'Nouveau mot de passe (8 caractères minimum)' })
+        .fill('Neige-Tardive-2044');
+      await page.getByRole('textbox', { name: 'Confirmer le mot de passe' }).fill('Neige-Tardive');
+      await page.getByRole('button', { name: 'Changer le mot de passe', exact: true }).click();
+      await page.locator('[data-visite="reglages-verrouillage"]').scrollIntoViewIfNeeded();
+    },
+  },
   {
     name: 'home-empty-en',
     locale: 'en-GB',
@@ -345,6 +370,21 @@ const shots = [
     },
   },
 ];
+
+// The settings panel in a vault with a recovery code, the journal holding two errors.
+const JOURNAL = {
+  'genogramme-journal-erreurs': JSON.stringify([
+    { quand: '2026-12-01T09:00:00.000Z', type: 'erreur', message: 'exemple', pile: '', fois: 2 },
+  ]),
+};
+async function openSettingsPanel(page) {
+  await page.locator('[data-ecran="coffre"]').waitFor();
+  await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+  await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+  await page.locator('button[type="submit"]').click();
+  await page.locator('[data-ecran="code-recuperation"] button.bouton-primaire').click();
+  await page.locator('[data-visite="accueil-reglages"]').click();
+}
 
 // The sheets at rest, every collapsible section opened, tall enough to show them whole.
 const sheetShot = {

@@ -7,7 +7,7 @@ import { resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { ACCEPTED_TERMS, launchBrowser, openApp, openTestPage } from './browser';
 import { PASSWORD, setUpVault, unlock } from './journeys';
 
 const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
@@ -64,10 +64,22 @@ const lockBox = (page: Page) => page.locator('[data-visite="reglages-verrouillag
 describe('settings panel', () => {
   it('redraws the panel and the header in the language chosen, and keeps it at the next start', async () => {
     const { page } = await openSettings({ withRecovery: false });
+    const titles = () => page.locator('[data-ecran="reglages"] h3').allTextContents();
+    expect(await titles()).toEqual([
+      'Langue',
+      'Sauvegarde automatique sur disque',
+      'Verrouillage par mot de passe',
+      'Logiciels libres embarqués',
+    ]);
     await page.getByRole('combobox', { name: 'Choisir la langue' }).selectOption('en');
     // Nothing else is done: every view on screen follows the choice at once.
     expect(await page.locator('[data-ecran="reglages"] h2').textContent()).toBe('Settings');
-    expect(await lockBox(page).locator('h3').textContent()).toBe('Password lock');
+    expect(await titles()).toEqual([
+      'Language',
+      'Automatic backup to disk',
+      'Password lock',
+      'Open-source software included',
+    ]);
     expect(await page.getByRole('button', { name: '+ New record' }).isVisible()).toBe(true);
     expect(await page.locator('.pastille-locale').textContent()).toBe('100% local — no data leaves this device');
     expect(await page.evaluate(() => document.documentElement.lang)).toBe('en');
@@ -235,5 +247,46 @@ describe('settings panel', () => {
     expect(await about.getByRole('link', { name: 'support@nordelys.example' }).getAttribute('href')).toBe(
       'mailto:support@nordelys.example',
     );
+  });
+});
+
+declare global {
+  interface Window {
+    reglages: { codes: string[]; vault: typeof import('../storage/vault') };
+  }
+}
+
+describe('turning the lock on from the settings', () => {
+  it('waits for the consent, checks the entries, then encrypts and shows the code once', async () => {
+    const opened = await openTestPage(browser, 'settings-harness');
+    context = opened.context;
+    const { page } = opened;
+    expect(await page.locator('p').first().textContent()).toMatch(/^Les dossiers sont actuellement lisibles/);
+    await page.getByRole('button', { name: 'Activer le verrouillage…' }).click();
+    const next = page.getByRole('textbox', { name: 'Mot de passe (8 caractères minimum)' });
+    expect(await next.evaluate((el) => el === document.activeElement)).toBe(true);
+    const submit = page.getByRole('button', { name: 'Activer et chiffrer les dossiers' });
+    expect(await page.locator('.reglages-encart-vert').count()).toBe(1);
+    await page.getByRole('checkbox', { name: /^Générer un code de récupération/ }).uncheck();
+    expect(await page.locator('.reglages-encart-ambre strong').textContent()).toBe('définitivement illisibles');
+    await page.getByRole('checkbox', { name: /^Générer un code de récupération/ }).check();
+
+    await next.fill('Lune-Basse-2038');
+    await page.getByRole('textbox', { name: 'Confirmer le mot de passe' }).fill('Lune-Basse-2039');
+    expect(await submit.isDisabled()).toBe(true);
+    await page.getByRole('checkbox', { name: /^Je comprends/ }).check();
+    await submit.click();
+    await expect.poll(() => page.getByRole('alert').textContent()).toBe('Les deux saisies ne correspondent pas.');
+    await page.getByRole('textbox', { name: 'Confirmer le mot de passe' }).fill('Lune-Basse-2038');
+    await submit.click();
+
+    await page.getByText('Code de récupération configuré.').waitFor();
+    const codes = await page.evaluate(() => window.reglages.codes);
+    expect(codes).toHaveLength(1);
+    const opens = await page.evaluate(async (code) => {
+      const { vault } = window.reglages;
+      return [await vault.isVaultConfigured(), await vault.verifyRecoveryCode(code)];
+    }, codes[0]!);
+    expect(opens).toEqual([true, true]);
   });
 });

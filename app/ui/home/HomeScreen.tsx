@@ -195,7 +195,12 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
       />
       {welcomeOpen && <EcranAVenir ecran="bienvenue" inline />}
       {settingsOpen ? (
-        <SettingsPanel vaultConfigured={vaultConfigured} onVaultConfigured={setVaultConfigured} />
+        <SettingsPanel
+          statutSauvegarde={statutSauvegarde}
+          onStatutSauvegarde={setStatutSauvegarde}
+          vaultConfigured={vaultConfigured}
+          onVaultConfigured={setVaultConfigured}
+        />
       ) : (
         <>
           <BandeauPause statut={statutSauvegarde} onStatut={setStatutSauvegarde} />

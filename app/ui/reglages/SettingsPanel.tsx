@@ -1,8 +1,11 @@
 import { useEffect, useId, useState } from 'react';
 
+import type { AutoBackupStatus } from '../../platform/autoBackup';
+
 import { journalCount } from '../../storage/journal';
 import { hasRecoveryCode } from '../../storage/vault';
 import { traduire } from '../messages';
+import { SectionSauvegarde } from '../sauvegarde/SectionSauvegarde';
 import { RecoveryCodeDialog } from '../vault/RecoveryCodeDialog';
 import { loadAutoLockMinutes } from './autoLockSetting';
 import { SectionAPropos } from './SectionAPropos';
@@ -12,13 +15,15 @@ import { SectionVerrouillage } from './SectionVerrouillage';
 import './reglages.css';
 
 interface Props {
+  statutSauvegarde: AutoBackupStatus;
+  onStatutSauvegarde: (statut: AutoBackupStatus) => void;
   /** Shared with the home screen, whose header offers the lock once a vault exists. */
   vaultConfigured: boolean;
   onVaultConfigured: (configured: boolean) => void;
 }
 
 /** The settings, in place of the records list while the home screen's toggle is on. */
-export function SettingsPanel({ vaultConfigured, onVaultConfigured }: Props) {
+export function SettingsPanel({ statutSauvegarde, onStatutSauvegarde, vaultConfigured, onVaultConfigured }: Props) {
   const [recoveryConfigured, setRecoveryConfigured] = useState(false);
   const [count, setCount] = useState(journalCount);
   const [newCode, setNewCode] = useState<string | null>(null);
@@ -41,6 +46,7 @@ export function SettingsPanel({ vaultConfigured, onVaultConfigured }: Props) {
     <section className="reglages" data-ecran="reglages" aria-labelledby={titleId}>
       <h2 id={titleId}>{traduire('accueil.reglages')}</h2>
       <SectionLangue />
+      <SectionSauvegarde statut={statutSauvegarde} onStatut={onStatutSauvegarde} />
       <SectionVerrouillage
         vaultConfigured={vaultConfigured}
         recoveryConfigured={recoveryConfigured}

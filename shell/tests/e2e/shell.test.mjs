@@ -100,6 +100,21 @@ describe('desktop shell', () => {
     assert.ok(statSync(SCREENSHOT).size > 10_000, 'the window shows the front end');
   });
 
+  test('serves the open-source notices, naming the libraries it loads and the packages it bundles', async () => {
+    const notices = await shell.run(async () => {
+      const response = await fetch('/THIRD-PARTY-LICENSES.md');
+      return { status: response.status, type: response.headers.get('content-type'), text: await response.text() };
+    });
+    assert.equal(notices.error, undefined);
+    assert.equal(notices.value.status, 200);
+    assert.equal(notices.value.type, 'text/markdown; charset=utf-8');
+    // The web view and the window toolkit it loads, the runtime compiled into
+    // the engine's module, and a package of the front end's bundle.
+    for (const name of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'emscripten', 'react']) {
+      assert.match(notices.value.text, new RegExp(`^## ${name} \\S+\n\nLicence: \\S`, 'm'), name);
+    }
+  });
+
   test('chemin_existe answers for folders, files and missing paths', async () => {
     writeFileSync(join(files, 'present.json'), '{}');
     const cases = [
