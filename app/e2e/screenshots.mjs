@@ -182,6 +182,21 @@ async function openRouxFamily(page) {
   await page.waitForTimeout(300);
 }
 
+// The settings panel in a vault with a recovery code, the journal holding two errors.
+const JOURNAL = {
+  'genogramme-journal-erreurs': JSON.stringify([
+    { quand: '2026-12-01T09:00:00.000Z', type: 'erreur', message: 'exemple', pile: '', fois: 2 },
+  ]),
+};
+async function openSettingsPanel(page) {
+  await page.locator('[data-ecran="coffre"]').waitFor();
+  await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+  await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+  await page.locator('button[type="submit"]').click();
+  await page.locator('[data-ecran="code-recuperation"] button.bouton-primaire').click();
+  await page.locator('[data-visite="accueil-reglages"]').click();
+}
+
 const shots = [
   { name: 'terms-fr', locale: 'fr-FR', ready: '[data-ecran="cgv"]' },
   { name: 'terms-en', locale: 'en-GB', ready: '[data-ecran="cgv"]' },
@@ -370,21 +385,6 @@ const shots = [
     },
   },
 ];
-
-// The settings panel in a vault with a recovery code, the journal holding two errors.
-const JOURNAL = {
-  'genogramme-journal-erreurs': JSON.stringify([
-    { quand: '2026-12-01T09:00:00.000Z', type: 'erreur', message: 'exemple', pile: '', fois: 2 },
-  ]),
-};
-async function openSettingsPanel(page) {
-  await page.locator('[data-ecran="coffre"]').waitFor();
-  await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
-  await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
-  await page.locator('button[type="submit"]').click();
-  await page.locator('[data-ecran="code-recuperation"] button.bouton-primaire').click();
-  await page.locator('[data-visite="accueil-reglages"]').click();
-}
 
 // The sheets at rest, every collapsible section opened, tall enough to show them whole.
 const sheetShot = {
