@@ -1,13 +1,22 @@
-import { useId } from 'react';
+import { useCallback, useId, useState, type MouseEvent } from 'react';
 import notices from 'virtual:third-party-notices';
 
+import { isDesktopShell } from '../../platform/shell';
 import { traduire } from '../messages';
+import { NoticesViewer } from './NoticesViewer';
 
 export const APP_VERSION = '0.11.1';
 const NOTICES_FILE = '/THIRD-PARTY-LICENSES.md';
 
 export function SectionAPropos() {
   const titleId = useId();
+  const [viewerOpen, setViewerOpen] = useState(false);
+  const closeViewer = useCallback(() => setViewerOpen(false), []);
+  const openNotices = (event: MouseEvent) => {
+    if (!isDesktopShell()) return;
+    event.preventDefault();
+    setViewerOpen(true);
+  };
   const list = notices.map((notice) => `${notice.name} ${notice.version} [${notice.license}]`).join(' · ');
   return (
     <section className="reglages-apropos" aria-labelledby={titleId}>
@@ -16,7 +25,7 @@ export function SectionAPropos() {
       <p>{traduire('apropos.reseau')}</p>
       <p className="reglages-avis">{list}</p>
       <p>
-        <a href={NOTICES_FILE} target="_blank" rel="noreferrer">
+        <a href={NOTICES_FILE} target="_blank" rel="noreferrer" onClick={openNotices}>
           {traduire('apropos.voirTextes')}
         </a>
         {' — '}
@@ -31,6 +40,7 @@ export function SectionAPropos() {
         <br />
         {traduire('marque.aide')} <a href={`mailto:${traduire('marque.contact')}`}>{traduire('marque.contact')}</a>
       </p>
+      {viewerOpen && <NoticesViewer url={NOTICES_FILE} onClose={closeViewer} />}
     </section>
   );
 }

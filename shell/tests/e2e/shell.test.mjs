@@ -522,6 +522,21 @@ describe('record export from the editor', () => {
       'the imported genogram',
     );
   });
+
+  test('shows the notices over the settings, the window staying on the application', async () => {
+    await press('[data-ecran="editeur"]', '← Dossiers');
+    await press('[data-ecran="accueil"]', 'Réglages');
+    await shell.click('.reglages-apropos a[href="/THIRD-PARTY-LICENSES.md"]');
+    await shell.waitFor(
+      () => document.querySelector('[data-ecran="licences"] pre')?.textContent.includes('\n## libwebkit2gtk-4.1-0 '),
+      'the notices text',
+      30_000,
+    );
+    assert.equal(await shell.url(), 'ziridarivo://main/index.html');
+    await press('[data-ecran="licences"]', 'Fermer');
+    await shell.waitFor(() => document.querySelector('[data-ecran="licences"]') === null, 'the notices closed');
+    await shown('[data-ecran="reglages"]');
+  });
 });
 
 test('the command line refuses unknown options and needs a display', () => {
