@@ -272,6 +272,33 @@ describe('automatic backup into a folder of the browser', () => {
     await bandeau.waitFor({ state: 'detached' });
   });
 
+  it('turns to the local state when the folder disappears, leaving the record and the folder choice stored', async () => {
+    await preparer();
+    await ouvrirDossier();
+    await expect.poll(copies, { timeout: 10_000 }).toEqual([FICHIER]);
+    await page.evaluate(async (nom) => {
+      const racine = await navigator.storage.getDirectory();
+      await racine.removeEntry(nom, { recursive: true });
+    }, DOSSIER_COPIES);
+    await selectionnerPatiente();
+    await noter('dossier disparu');
+    // No folder any more, and a record never exported: the reminder.
+    await expect.poll(() => chip().textContent(), { timeout: 10_000 }).toBe('Sauvegarde à faire');
+    // Seen as the status is read before the write: no stream was opened.
+    expect(await copies()).toEqual([FICHIER]);
+    expect((await etat()).sauvegarde).toBe('off');
+    // The record has the change; the choice stays, to count again once the folder is back.
+    const [stocke] = await readStore(page, 'patients');
+    const ouvert = await page.evaluate(
+      `import('/storage/vault.ts').then((vault) => vault.openSealedRecord(${JSON.stringify(stocke)}))`,
+    );
+    expect(JSON.stringify(ouvert)).toContain('dossier disparu');
+    const reglages = await page.evaluate(
+      `import('/storage/recordStore.ts').then(async (store) => (await store.getSetting('auto-backup-directory-handle'))?.name)`,
+    );
+    expect(reglages).toBe(DOSSIER_COPIES);
+  });
+
   it('reads a damaged folder choice as no backup, and writes nothing', async () => {
     await preparer();
     await page.evaluate(

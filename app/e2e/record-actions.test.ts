@@ -229,7 +229,7 @@ describe('the top bar', () => {
     await ouvrir();
     expect(await titre()).toBe('Léa Roux');
     expect(await page.locator('.editeur-entete').textContent()).toBe('Léa Roux · ~46 ans');
-    for (const nom of ['Analyse', 'Aide et légende', 'État de la sauvegarde']) {
+    for (const nom of ['Analyse', 'Aide et légende']) {
       const bouton = page.getByRole('button', { name: nom, exact: true });
       expect(await bouton.isDisabled()).toBe(true);
       expect(await bouton.getAttribute('title')).toBe('Bientôt disponible');

@@ -197,7 +197,79 @@ async function openSettingsPanel(page) {
   await page.locator('[data-visite="accueil-reglages"]').click();
 }
 
+/**
+ * The backup chip over the Roux family, its popover open: `folder` stores a
+ * folder of the private file system as the backup folder, `permission` is
+ * what the browser answers for it, `exportedAt` the record's last export.
+ */
+async function openRouxWithBackup(page, { folder = false, permission = 'granted', exportedAt } = {}) {
+  await page.addInitScript((answer) => {
+    const proto = FileSystemHandle.prototype;
+    proto.queryPermission = () => Promise.resolve(answer);
+  }, permission);
+  await page.reload();
+  await page.locator('[data-ecran="coffre"]').waitFor();
+  await seedRecords(page, [{ ...FAMILLE_ROUX, ...(exportedAt ? { lastExportAt: exportedAt } : {}) }]);
+  if (folder) {
+    await page.evaluate(async () => {
+      const racine = await navigator.storage.getDirectory();
+      const dossier = await racine.getDirectoryHandle('Copies cabinet', { create: true });
+      await new Promise((resolve, reject) => {
+        const open = indexedDB.open('genogramme-db');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const tx = open.result.transaction('settings', 'readwrite');
+          tx.objectStore('settings').put(dossier, 'auto-backup-directory-handle');
+          tx.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+          tx.onerror = () => reject(tx.error);
+        };
+      });
+    });
+  }
+  await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+  await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+  await page.locator('input[type="checkbox"]').uncheck();
+  await page.locator('button[type="submit"]').click();
+  await page.locator('[data-ecran="accueil"]').waitFor();
+}
+
+const BACKUP_STATES = [
+  // Each tone: active (ok), reminder and pause (warn), local (neutral).
+  { tone: 'ok', folder: true },
+  { tone: 'reminder', folder: false },
+  { tone: 'neutral', folder: false, exportedAt: new Date(Date.now() - 2 * 86_400_000).toISOString() },
+  { tone: 'pause', folder: true, permission: 'prompt' },
+];
+
 const shots = [
+  ...['fr', 'en'].flatMap((langue) => [
+    ...BACKUP_STATES.map(({ tone, ...backup }) => ({
+      name: `backup-chip-${tone}-${langue}`,
+      locale: langue === 'fr' ? 'fr-FR' : 'en-GB',
+      storage: TERMS,
+      ready: '.pastille-popover',
+      prepare: async (page) => {
+        await openRouxWithBackup(page, backup);
+        await page.locator('[data-dossier="patient-1765000000000-roux01"] .carte-ouvrir').click();
+        await page.locator('.react-flow__node[data-id="node-noe"] .vue-personne-nom').waitFor();
+        await page
+          .locator(`.pastille[data-ton="${tone === 'ok' ? 'ok' : tone === 'neutral' ? 'neutral' : 'warn'}"]`)
+          .waitFor();
+        await page.locator('.pastille-bouton').click();
+        await page.mouse.move(5, 795);
+      },
+    })),
+    {
+      name: `backup-banner-${langue}`,
+      locale: langue === 'fr' ? 'fr-FR' : 'en-GB',
+      storage: TERMS,
+      ready: '.bandeau-pause',
+      prepare: (page) => openRouxWithBackup(page, { folder: true, permission: 'prompt' }),
+    },
+  ]),
   { name: 'terms-fr', locale: 'fr-FR', ready: '[data-ecran="cgv"]' },
   { name: 'terms-en', locale: 'en-GB', ready: '[data-ecran="cgv"]' },
   { name: 'terms-pseudo', locale: 'fr-FR', storage: { 'genogramme-langue': 'pseudo' }, ready: '[data-ecran="cgv"]' },

@@ -34,6 +34,7 @@ interface FolderHandle {
   queryPermission(options: { mode: 'readwrite' }): Promise<PermissionAnswer>;
   requestPermission(options: { mode: 'readwrite' }): Promise<PermissionAnswer>;
   getFileHandle(name: string, options: { create: boolean }): Promise<{ createWritable(): Promise<WritableFile> }>;
+  keys(): AsyncIterableIterator<string>;
 }
 type FolderPicker = (options: { mode: 'readwrite' }) => Promise<FolderHandle>;
 
@@ -70,7 +71,8 @@ function isFolderHandle(value: unknown): value is FolderHandle {
     typeof h.name === 'string' &&
     typeof h.queryPermission === 'function' &&
     typeof h.requestPermission === 'function' &&
-    typeof h.getFileHandle === 'function'
+    typeof h.getFileHandle === 'function' &&
+    typeof h.keys === 'function'
   );
 }
 
@@ -105,7 +107,10 @@ async function statusOfChoice(choice: unknown): Promise<AutoBackupStatus> {
   if (!isFolderHandle(choice)) return OFF;
   try {
     const answer = await choice.queryPermission({ mode: 'readwrite' });
-    return { state: answer === 'granted' ? 'ready' : 'needs-permission', handle: choice, folderName: choice.name };
+    if (answer !== 'granted') return { state: 'needs-permission', handle: choice, folderName: choice.name };
+    // A folder removed from the disk keeps its permission: reading it tells.
+    await choice.keys().next();
+    return { state: 'ready', handle: choice, folderName: choice.name };
   } catch {
     return OFF;
   }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -120,19 +121,34 @@ void Bridge::handle(std::string_view request, const ReplyFn& reply) {
 
   if (name == "chemin_existe") {
     reply(success(pathExists(text("chemin"))));
-  } else if (name == "ecrire_fichier_texte") {
-    const auto error = writeTextFile(text("chemin"), text("contenu"));
-    reply(error ? failure(*error) : success(nullptr));
-  } else if (name == "ecrire_fichier_octets") {
-    const auto error = writeTextFile(text("chemin"), *decodeBase64(text("contenu")));
+  } else if (name == "ecrire_fichier_texte" || name == "ecrire_fichier_octets") {
+    const std::string path = text("chemin");
+    if (auto refused = permissions_.check(path)) {
+      reply(failure(*refused));
+      return;
+    }
+    const auto error = name == "ecrire_fichier_texte"
+                           ? writeTextFile(path, text("contenu"))
+                           : writeTextFile(path, *decodeBase64(text("contenu")));
     reply(error ? failure(*error) : success(nullptr));
   } else if (name == "joindre_chemin") {
     reply(success(joinPath(text("dossier"), text("nom"))));
   } else if (name == "dialogue_dossier") {
-    services_.chooseFolder(answerPath);
+    services_.chooseFolder([this, answerPath](std::optional<std::string> path) {
+      if (path) {
+        // Kept for this run even when the settings file cannot be written.
+        if (auto failure = permissions_.allowFolder(*path))
+          std::fprintf(stderr, "ziridarivo: chosen folder not remembered: %s\n", failure->c_str());
+      }
+      answerPath(std::move(path));
+    });
   } else if (name == "dialogue_enregistrer") {
     services_.chooseSaveFile(
-        {text("nomParDefaut"), text("filtre"), extensionsOf(text("nomParDefaut"))}, answerPath);
+        {text("nomParDefaut"), text("filtre"), extensionsOf(text("nomParDefaut"))},
+        [this, answerPath](std::optional<std::string> path) {
+          if (path) permissions_.allowFile(*path);
+          answerPath(std::move(path));
+        });
   } else if (name == "dialogue_message") {
     services_.showMessage(text("texte"), [reply] { reply(success(nullptr)); });
   } else if (name == "dialogue_confirmation") {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/native_services.hpp"
+#include "core/write_permissions.hpp"
 
 namespace zir::shell {
 
@@ -45,7 +46,10 @@ const std::vector<CommandSpec>& allowedCommands();
 
 class Bridge {
  public:
-  explicit Bridge(NativeServices& services) : services_(services) {}
+  // The file commands write only where `permissions` allows; the dialogs'
+  // answers widen it.
+  Bridge(NativeServices& services, WritePermissions& permissions)
+      : services_(services), permissions_(permissions) {}
 
   // Answers every request exactly once through `reply`, immediately for the
   // file commands, after the user's answer for dialogs.
@@ -53,6 +57,7 @@ class Bridge {
 
  private:
   NativeServices& services_;
+  WritePermissions& permissions_;
   // Resources the shell holds for the page (a pending update), by number.
   std::map<std::uint64_t, std::function<void()>> resources_;
 };

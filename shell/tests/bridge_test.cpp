@@ -61,7 +61,8 @@ class BridgeTest : public ::testing::Test {
   }
 
   FakeServices services;
-  Bridge bridge{services};
+  WritePermissions permissions;
+  Bridge bridge{services, permissions};
   std::vector<BridgeReply> replies;
   TempFolder tmp;
 };
@@ -135,6 +136,7 @@ TEST_F(BridgeTest, RefusesWhatIsNotAnAllowedCallWithWellFormedArguments) {
 }
 
 TEST_F(BridgeTest, AnswersTheFileCommands) {
+  permissions.allowFolder(tmp.path().string());
   const std::string target = tmp / "sauvegarde.json";
   const struct {
     json request;
@@ -177,6 +179,40 @@ TEST_F(BridgeTest, AnswersTheFileCommands) {
   }
   // Extra arguments are ignored, not refused.
   EXPECT_TRUE(send(call("chemin_existe", {{"chemin", target}, {"autre", 1}}))[0].ok);
+}
+
+TEST_F(BridgeTest, WritesOnlyWhereTheUserPointedInADialog) {
+  std::filesystem::create_directory(tmp / "copies");
+  std::filesystem::create_directory(tmp / "ailleurs");
+  const auto write = [&](const std::string& command, const std::string& path) {
+    const std::string content = command == "ecrire_fichier_texte" ? "{}" : "e30=";
+    return send(call(command, {{"chemin", path}, {"contenu", content}})).at(0);
+  };
+  for (const std::string command : {"ecrire_fichier_texte", "ecrire_fichier_octets"}) {
+    const auto refused = write(command, tmp / "copies/a.json");
+    EXPECT_FALSE(refused.ok) << command;
+    EXPECT_EQ(refused.text.rfind("écriture refusée : « " + (tmp / "copies/a.json") + " »", 0), 0u)
+        << refused.text;
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp / "copies/a.json"));
+
+  // A cancelled dialog allows nothing.
+  send(call("dialogue_dossier", json::object()));
+  services.pathAnswer(std::nullopt);
+  EXPECT_FALSE(write("ecrire_fichier_texte", tmp / "copies/a.json").ok);
+
+  send(call("dialogue_dossier", json::object()));
+  services.pathAnswer(tmp / "copies");
+  send(call("dialogue_enregistrer", {{"nomParDefaut", "image.png"}, {"filtre", "Image PNG"}}));
+  services.pathAnswer(tmp / "ailleurs/image.png");
+  for (const std::string command : {"ecrire_fichier_texte", "ecrire_fichier_octets"}) {
+    EXPECT_TRUE(write(command, tmp / "copies/a.json").ok) << command;
+    EXPECT_TRUE(write(command, tmp / "ailleurs/image.png").ok) << command;
+    EXPECT_EQ(readFile(tmp / "copies/a.json"), "{}");
+    EXPECT_FALSE(write(command, tmp / "ailleurs/autre.png").ok) << command;
+    EXPECT_FALSE(write(command, tmp / "copies/../ailleurs/autre.png").ok) << command;
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp / "ailleurs/autre.png"));
 }
 
 TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {

@@ -59,6 +59,16 @@ gpointer heapCallable(Fn fn) {
 
 class Shell;
 
+// The shell's own settings file keeping the folders the page may write into,
+// under the user's configuration home.
+std::string writePermissionsFile(const AppConfig& config) {
+  gchar* path = g_build_filename(g_get_user_config_dir(), config.dataFolderName.c_str(),
+                                 "dossiers-ecriture.json", nullptr);
+  std::string out(path);
+  g_free(path);
+  return out;
+}
+
 class GtkNativeServices final : public NativeServices {
  public:
   explicit GtkNativeServices(Shell& shell) : shell_(shell) {}
@@ -122,7 +132,8 @@ class Shell {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkNativeServices services_{*this};
-  Bridge bridge_{services_};
+  WritePermissions permissions_{writePermissionsFile(context_.config)};
+  Bridge bridge_{services_, permissions_};
   static constexpr int kMaxPageRestarts = 3;
   int pageRestarts_ = 0;
   CloseWait* closeWait_ = nullptr;
@@ -463,6 +474,7 @@ WebKitWebView* Shell::onCreateAutomatedView(WebKitAutomationSession*, gpointer s
 
 void Shell::setUp() {
   const AppConfig& config = context_.config;
+  permissions_.load();
   // Web storage (the record database, settings) persists in the user's data home.
   gchar* dataDir = g_build_filename(g_get_user_data_dir(), config.dataFolderName.c_str(), nullptr);
   gchar* cacheDir =

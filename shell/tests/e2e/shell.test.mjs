@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
+import { chooseFolderInDialog, openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -128,8 +128,10 @@ describe('desktop shell', () => {
     }
   });
 
-  test('ecrire_fichier_texte replaces the whole file, and a failure carries the system message', async () => {
+  test('ecrire_fichier_texte writes only into a folder chosen in the dialog, replacing the whole file', async () => {
     const chemin = join(files, 'sauvegarde.json');
+    assert.match((await shell.invoke('ecrire_fichier_texte', { chemin, contenu: 'x' })).error, /^écriture refusée/);
+    assert.equal(await chooseFolderInDialog(shell, env, files), files);
     const contents = ['{"dossiers":["Élodie — 家族"],"remplissage":"' + 'x'.repeat(200_000) + '"}', '{}', ''];
     for (const contenu of contents) {
       assert.deepEqual(await shell.invoke('ecrire_fichier_texte', { chemin, contenu }), { value: null });

@@ -1,7 +1,7 @@
 // Drives the real shell binary through WebKit's WebDriver (Debian's
 // webkit2gtk-driver) on a private X server. The shell only accepts being
 // driven when started with --automation, which the session passes.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
@@ -124,4 +124,46 @@ export async function openShell(driverBase, binary) {
     },
   };
   return shell;
+}
+
+/**
+ * Asks the shell for a folder (`dialogue_dossier`) and answers its GTK
+ * chooser with `folder`, typed as the user would; gives the page's answer.
+ * There is no window manager: the new dialog gets the keyboard focus here.
+ */
+export async function chooseFolderInDialog(shell, env, folder) {
+  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
+  const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
+  const before = new Set(visibleWindows());
+  await shell.run(() => {
+    window.__dossierChoisi = 'en attente';
+    window.__ziridarivoNatif.invoke('dialogue_dossier', {}).then(
+      (value) => (window.__dossierChoisi = value),
+      (error) => (window.__dossierChoisi = `refus: ${error.message}`),
+    );
+  });
+  for (let attempt = 0; ; attempt += 1) {
+    const dialog = visibleWindows().find((id) => id && !before.has(id));
+    if (dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0) break;
+    if (attempt > 150) throw new Error('timed out waiting for the folder dialog');
+    await sleep(100);
+  }
+  await sleep(300);
+  // The chooser opens on recent files, where a typed path leads nowhere:
+  // from the home folder, the location field takes the path and Enter
+  // chooses it.
+  xdotool('key', 'alt+Home');
+  await sleep(500);
+  xdotool('key', 'ctrl+l');
+  await sleep(300);
+  xdotool('key', 'ctrl+a');
+  xdotool('type', `${folder}/`);
+  await sleep(1000);
+  xdotool('key', 'Return');
+  for (let attempt = 0; ; attempt += 1) {
+    const { value } = await shell.run(() => window.__dossierChoisi);
+    if (value !== 'en attente') return value;
+    if (attempt > 150) throw new Error('timed out waiting for the folder chosen');
+    await sleep(100);
+  }
 }
