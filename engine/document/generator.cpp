@@ -92,9 +92,15 @@ class Generateur {
     static const char* const prenoms[] = {"Alix",    "Basile", "Claire", "Denis", "Elsa", "Fanny",
                                           "Gaspard", "Hugo",   "Inès",   "Jules", "Lou",  "Marc"};
     const bool sansNom = tirage_.chance(5);
-    doc_.nodes.push_back(makePerson(id, sansNom ? "" : prenoms[tirage_.below(12)],
-                                    sansNom ? "" : "Famille" + std::to_string(tirage_.below(40)),
-                                    gender, dateTexte(naissance)));
+    // One draw per statement: the order in which a call's arguments are
+    // evaluated differs between compilers (g++ builds the native engine,
+    // clang the WebAssembly one), and both must draw the same family. This
+    // order is the one the native builds always had.
+    std::string naissanceTexte = dateTexte(naissance);
+    std::string nom = sansNom ? "" : "Famille" + std::to_string(tirage_.below(40));
+    std::string prenom = sansNom ? "" : prenoms[tirage_.below(12)];
+    doc_.nodes.push_back(
+        makePerson(id, std::move(prenom), std::move(nom), gender, std::move(naissanceTexte)));
     personnes_.push_back({id, gender, naissance, -1, 0});
     return personnes_.size() - 1;
   }
