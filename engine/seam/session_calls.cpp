@@ -168,9 +168,9 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
   // [handle] -> the family pattern analysis of the open document, read where
   // it lies: the panel recomputes it after every change, and the document
   // does not cross the seam for that.
-  table["sessionAnalyseFamille"] = [](const Json& a) {
+  textTable["sessionAnalyseFamille"] = [](const Json& a) {
     const EditorSession& session = sessionArg(a, 0);
-    return analyseFamily(session.nodes(), session.edges()).toJson();
+    return stringify(analyseFamily(session.nodes(), session.edges()).toJson());
   };
   // [handle] -> {"newEdges", "retirees", "conservees"}: what linkHalfSiblings would do
   table["sessionDemiFratries"] = [](const Json& a) {
