@@ -448,3 +448,35 @@ void BM_trouverBranchesSeam(benchmark::State& state) {
 BENCHMARK(BM_trouverBranchesSeam)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- Family pattern analysis ----------------------------------------------------
+// The analysis panel recomputes after every change while it is open: the
+// generated genogram with its clinical reading (conditions, deaths, events,
+// cutoffs, abuse), as the open record's session analyses it.
+
+#include "document/family_analysis.hpp"
+
+namespace {
+
+void BM_analyseFamily(benchmark::State& state) {
+  zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  zir::annoterGenogramme(doc, 7);
+  for (auto _ : state) benchmark::DoNotOptimize(zir::analyseFamily(doc.nodes, doc.edges));
+  state.counters["nodes"] = static_cast<double>(doc.nodes.size());
+}
+BENCHMARK(BM_analyseFamily)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The same through the seam as the front end receives it: the session call
+// and its JSON text.
+void BM_sessionAnalyseFamille(benchmark::State& state) {
+  zir::GenogramDocument doc = zir::genererGenogramme(static_cast<int>(state.range(0)), 7);
+  zir::annoterGenogramme(doc, 7);
+  const zir::Json opened = zir::Json::parse(zir::seam::appeler(
+      "sessionOuvrir", zir::stringify(zir::Json::array({zir::documentToJson(doc)}))));
+  const std::string args = "[" + zir::stringify(opened["ok"]["session"]) + "]";
+  for (auto _ : state) benchmark::DoNotOptimize(zir::seam::appeler("sessionAnalyseFamille", args));
+  zir::seam::appeler("sessionFermer", args);
+}
+BENCHMARK(BM_sessionAnalyseFamille)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

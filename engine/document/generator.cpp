@@ -92,9 +92,15 @@ class Generateur {
     static const char* const prenoms[] = {"Alix",    "Basile", "Claire", "Denis", "Elsa", "Fanny",
                                           "Gaspard", "Hugo",   "Inès",   "Jules", "Lou",  "Marc"};
     const bool sansNom = tirage_.chance(5);
-    doc_.nodes.push_back(makePerson(id, sansNom ? "" : prenoms[tirage_.below(12)],
-                                    sansNom ? "" : "Famille" + std::to_string(tirage_.below(40)),
-                                    gender, dateTexte(naissance)));
+    // One draw per statement: the order in which a call's arguments are
+    // evaluated differs between compilers (g++ builds the native engine,
+    // clang the WebAssembly one), and both must draw the same family. This
+    // order is the one the native builds always had.
+    std::string naissanceTexte = dateTexte(naissance);
+    std::string nom = sansNom ? "" : "Famille" + std::to_string(tirage_.below(40));
+    std::string prenom = sansNom ? "" : prenoms[tirage_.below(12)];
+    doc_.nodes.push_back(
+        makePerson(id, std::move(prenom), std::move(nom), gender, std::move(naissanceTexte)));
     personnes_.push_back({id, gender, naissance, -1, 0});
     return personnes_.size() - 1;
   }
@@ -211,6 +217,64 @@ class Generateur {
 
 GenogramDocument genererGenogramme(int personnes, std::uint32_t graine) {
   return Generateur(personnes, graine).run();
+}
+
+void annoterGenogramme(GenogramDocument& document, std::uint32_t graine) {
+  static const char* const conditions[] = {"addiction", "illnessPhysical", "illnessMental",
+                                           "recovery"};
+  static const char* const maltraitances[] = {"violence-physique", "violence-psychologique",
+                                              "violence-sexuelle", "negligence"};
+  static const char* const directions[] = {"", "aToB", "bToA", "mutuelle"};
+  Tirage tirage(graine);
+  const auto annee = [&] { return std::to_string(1930 + tirage.below(90)); };
+
+  std::vector<std::string> personnes;
+  for (Node& node : document.nodes) {
+    if (!node.isPerson()) continue;
+    personnes.push_back(node.id);
+    PersonMetadata& metadata = node.data.metadata;
+    if (tirage.chance(20)) metadata.identity.clinical.emplace_back(conditions[tirage.below(4)]);
+    if (tirage.chance(5)) metadata.identity.clinical.emplace_back(conditions[tirage.below(4)]);
+    if (tirage.chance(25)) {
+      metadata.identity.isDeceased = true;
+      if (tirage.chance(80)) metadata.identity.deathDate = annee();
+    }
+    for (int i = tirage.chance(30) ? 1 + tirage.below(3) : 0; i > 0; --i) {
+      PersonEvent event;
+      event.date = tirage.chance(20) ? "vers " + annee() : annee();
+      event.description = "Événement " + std::to_string(tirage.below(50));
+      metadata.timeline.push_back(std::move(event));
+    }
+  }
+
+  const std::size_t lignes = document.edges.size();
+  for (std::size_t i = 0; i < lignes; ++i) {
+    Edge& edge = document.edges[i];
+    if (edge.targetHandle == kHandleUnionLeft) {
+      if (tirage.chance(8)) edge.data.emotionalType = "rompue";
+      if (tirage.chance(4)) edge.data.emotionalType = maltraitances[tirage.below(4)];
+    } else if (edge.targetHandle == kHandleUnionRight && tirage.chance(10)) {
+      // Both halves carry a couple's events, as the editor writes them.
+      RelationEvent event;
+      event.date = annee();
+      event.description = "Déménagement";
+      edge.data.timeline.push_back(event);
+      if (i > 0 && document.edges[i - 1].target == edge.target)
+        document.edges[i - 1].data.timeline.push_back(event);
+    }
+  }
+
+  for (std::size_t i = 0; i + 1 < personnes.size(); ++i) {
+    if (!tirage.chance(4)) continue;
+    const std::string& autre = personnes[tirage.below(static_cast<int>(personnes.size()))];
+    if (autre == personnes[i]) continue;
+    Edge lien = makeFiliationEdge(drawId("edge", document.nextId), personnes[i], "right", autre);
+    lien.targetHandle = std::string(kHandleLeft);
+    lien.data.structuralType = "normal";
+    lien.data.emotionalType = tirage.chance(40) ? "rompue" : maltraitances[tirage.below(4)];
+    lien.data.direction = directions[tirage.below(4)];
+    document.edges.push_back(std::move(lien));
+  }
 }
 
 }  // namespace zir
