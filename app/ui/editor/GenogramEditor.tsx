@@ -37,6 +37,8 @@ import { DuplicateDialog } from './dossier';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
 import { jourLocal } from './views/memo';
 import { EventsRecap } from './recap/EventsRecap';
+import { PersonSearch } from './recherche';
+import { HouseholdPanel } from './foyer';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
@@ -361,6 +363,7 @@ function EditeurOuvert({
         age={age}
         onRetour={onBackToList}
         calques={{ ouvert: etat.calquesOuverts, repliees, onBasculer: actions.basculerCalques }}
+        recherche={<PersonSearch nodes={vue.nodes} onSelect={controleur.operations.recherche.onSelect} />}
         menu={{
           anonymat: etat.anonymat,
           evenements: etat.evenements,
@@ -411,6 +414,13 @@ function EditeurOuvert({
             <ContexteGardes.Provider value={controleur.gardesParente}>
               <ControlesSelection editeur={editeur} controleur={controleur} />
             </ContexteGardes.Provider>
+            {editeur.foyer && (
+              <HouseholdPanel
+                label={editeur.foyer.label}
+                members={editeur.foyer.members}
+                {...controleur.operations.foyer}
+              />
+            )}
           </ContexteEditeur.Provider>
         </section>
         {etat.calquesOuverts && (
