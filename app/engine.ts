@@ -688,6 +688,15 @@ export class SessionEditeur {
     return appeler<number>('sessionTailleBranche', this.handle, personId);
   }
 
+  /**
+   * The family pattern analysis of the open document, texts in the current
+   * language, computed where the engine keeps the document (nothing is copied
+   * across for it).
+   */
+  analyseFamille(): AnalyseFamille {
+    return appeler<AnalyseFamille>('sessionAnalyseFamille', this.handle);
+  }
+
   fermer(): void {
     appeler<null>('sessionFermer', this.handle);
   }
@@ -951,4 +960,78 @@ export const recap = {
     titre: string,
     anonymise: boolean,
   ) => appeler<string>('buildEventsFile', displayed, [...checked], date, titre, anonymise),
+};
+
+// ---- Family pattern analysis: repetitions, patterns, chronology -------------
+// Computed from the stored lists (real names, neither anonymised nor
+// collapsed), never stored; texts in the current language.
+
+/** One counted category: a clinical condition, deaths, separations, cutoffs, abuse or events. */
+export interface CompteurAnalyse {
+  cle: string;
+  couleur: string;
+  libelle: string;
+  n: number;
+  /** Persons and union nodes concerned, each once. */
+  noeuds: string[];
+}
+
+/** A clinical condition found on two generations or more. */
+export interface SchemaAnalyse {
+  cle: string;
+  texte: string;
+  /** "Rose (G-2) → Léa (G0)" */
+  detail: string;
+  noeuds: string[];
+}
+
+export interface LienMarquant {
+  /** The counter's category. */
+  cle: string;
+  texte: string;
+  noeuds: string[];
+}
+
+export interface EntreeChronologie {
+  /** Sort text: the full "YYYY-MM-DD" or the year. */
+  tri: string;
+  /** The date as shown: 12/05/1980, ~1980, avant 1982, 1980. */
+  affiche: string;
+  texte: string;
+}
+
+/** A missing field or a contradiction. */
+export interface ElementAnalyse {
+  cle: string;
+  libelle: string;
+  aide: string;
+  n: number;
+  noeuds: string[];
+}
+
+export interface AnalyseFamille {
+  compteurs: CompteurAnalyse[];
+  schemas: SchemaAnalyse[];
+  liensMarquants: LienMarquant[];
+  chronologie: EntreeChronologie[];
+  manques: ElementAnalyse[];
+  incoherences: ElementAnalyse[];
+}
+
+/** A dot drawn under a person while the analysis panel is open. */
+export interface PastilleAnalyse {
+  couleur: string;
+  libelle: string;
+}
+
+export const analyseFamiliale = {
+  analyseFamily: (nodes: readonly unknown[], edges: readonly unknown[]) =>
+    appeler<AnalyseFamille>('analyseFamily', nodes, edges),
+  /** How a date sorts and shows in the chronology; null when it does not read. */
+  analysisDate: (texte: string) => appeler<{ tri: string; affiche: string } | null>('analysisDate', texte),
+  /** "G0", "G+1", "G-2": a generation relative to the index patient's. */
+  generationLabel: (n: number) => appeler<string>('generationLabel', n),
+  /** Person id → its dots, in counter order. */
+  analysisBadges: (compteurs: readonly CompteurAnalyse[], nodes: readonly unknown[]) =>
+    appeler<Record<string, PastilleAnalyse[]>>('analysisBadges', compteurs, nodes),
 };

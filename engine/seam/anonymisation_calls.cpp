@@ -1,35 +1,7 @@
-#include <cmath>
-
 #include "document/anonymisation.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {
-namespace {
-
-template <class T>
-std::vector<T> listArg(const Json& args, std::size_t index) {
-  const Json& value = arg(args, index);
-  if (!value.is_array()) throw Refus("seam.argument", {{"position", index}});
-  std::vector<T> out;
-  out.reserve(value.size());
-  for (const Json& item : value) out.push_back(T::fromJson(item));
-  return out;
-}
-
-long long integerArg(const Json& args, std::size_t index) {
-  const Json& value = arg(args, index);
-  if (value.is_number_integer()) return value.get<long long>();
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    // Beyond 2^53 a JavaScript number is no longer a whole count.
-    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) <= 9007199254740992.0) {
-      return static_cast<long long>(d);
-    }
-  }
-  throw Refus("seam.argument", {{"position", index}});
-}
-
-}  // namespace
 
 void addAnonymisationCalls(CallTable& table) {
   // [nodes, edges, mode] -> {"nodes", "edges", "foyers"}

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "document/document.hpp"
 #include "seam/seam.hpp"
@@ -25,6 +26,20 @@ const Json& arg(const Json& args, std::size_t index);
 std::string textArg(const Json& args, std::size_t index);
 // The argument at `index` read as a genogram document; refused when it is not an object.
 GenogramDocument documentArg(const Json& args, std::size_t index);
+// The argument at `index` as a whole number (a JavaScript number without a
+// fraction, within 2^53); refused otherwise.
+long long integerArg(const Json& args, std::size_t index);
+// The argument at `index` as a list, each item read by T::fromJson; refused
+// when it is not a list.
+template <class T>
+std::vector<T> listArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_array()) throw Refus("seam.argument", {{"position", index}});
+  std::vector<T> out;
+  out.reserve(value.size());
+  for (const Json& item : value) out.push_back(T::fromJson(item));
+  return out;
+}
 
 void addI18nCalls(CallTable& table);
 void addDocumentCalls(CallTable& table);
@@ -38,6 +53,8 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable);
 void addLayersCalls(CallTable& table);
 // The events recap.
 void addRecapCalls(CallTable& table);
+// Family pattern analysis.
+void addFamilyAnalysisCalls(CallTable& table);
 // The benchmarks' seeded genogram generator.
 void addGeneratorCalls(CallTable& table);
 

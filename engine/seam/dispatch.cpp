@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "seam/calls.hpp"
@@ -21,6 +22,19 @@ GenogramDocument documentArg(const Json& args, std::size_t index) {
   return documentFromJson(value);
 }
 
+long long integerArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (value.is_number_integer()) return value.get<long long>();
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    // Beyond 2^53 a JavaScript number is no longer a whole count.
+    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) <= 9007199254740992.0) {
+      return static_cast<long long>(d);
+    }
+  }
+  throw Refus("seam.argument", {{"position", index}});
+}
+
 namespace {
 
 struct Tables {
@@ -42,6 +56,7 @@ const Tables& tables() {
     addGeneratorCalls(t.calls);
     addLayersCalls(t.calls);
     addRecapCalls(t.calls);
+    addFamilyAnalysisCalls(t.calls);
     return t;
   }();
   return all;

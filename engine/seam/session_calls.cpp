@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/branches.hpp"
+#include "document/family_analysis.hpp"
 #include "document/kinship_guards.hpp"
 #include "editor/canvas_view.hpp"
 #include "editor/editor_session.hpp"
@@ -163,6 +164,13 @@ void addSessionCalls(CallTable& table, TextCallTable& textTable) {
     for (const Branche& branche : findBranches(session.nodes(), session.edges(), patient))
       out.push_back(branche.toJson());
     return out;
+  };
+  // [handle] -> the family pattern analysis of the open document, read where
+  // it lies: the panel recomputes it after every change, and the document
+  // does not cross the seam for that.
+  table["sessionAnalyseFamille"] = [](const Json& a) {
+    const EditorSession& session = sessionArg(a, 0);
+    return analyseFamily(session.nodes(), session.edges()).toJson();
   };
   // [handle] -> {"newEdges", "retirees", "conservees"}: what linkHalfSiblings would do
   table["sessionDemiFratries"] = [](const Json& a) {
