@@ -94,3 +94,62 @@ export const FAMILLE_FOYERS = dossier(
     lien('edge-fe', 'union-2', 'union-children', 'node-elodie', 'top', { structuralType: 'filiation' }),
   ],
 );
+
+// Jean (an addiction) and Rose Martin (a psychic disorder, dead in 1990),
+// married, with Anne; Anne and Luc Roux, divorced and cut off from each
+// other, with Éloïse, the index patient, who has the same disorder as her
+// grandmother, and Tom, whose birth is not entered.
+export const FAMILLE_ANALYSE = dossier(
+  'patient-1765000000000-analys',
+  'Éloïse',
+  'Roux',
+  [
+    personne('node-jean', {
+      firstName: 'Jean',
+      lastName: 'Martin',
+      gender: 'homme',
+      birthDate: '1928',
+      clinical: ['addiction'],
+    }),
+    personne('node-rose', {
+      firstName: 'Rose',
+      lastName: 'Martin',
+      gender: 'femme',
+      birthDate: '1930',
+      isDeceased: true,
+      deathDate: '1990',
+      clinical: ['illnessMental'],
+    }),
+    union('union-1'),
+    personne('node-anne', { firstName: 'Anne', lastName: 'Martin', gender: 'femme', birthDate: '1955' }),
+    personne('node-luc', { firstName: 'Luc', lastName: 'Roux', gender: 'homme', birthDate: '1953' }),
+    union('union-2'),
+    personne('patient', {
+      firstName: 'Éloïse',
+      lastName: 'Roux',
+      gender: 'femme',
+      birthDate: '1980',
+      clinical: ['illnessMental'],
+    }),
+    personne('node-tom', { firstName: 'Tom', lastName: 'Roux', gender: 'homme' }),
+  ],
+  [
+    lien('edge-jr', 'node-jean', 'right', 'union-1', 'union-left', { structuralType: 'mariage', dateUnion: '1952' }),
+    lien('edge-rj', 'node-rose', 'left', 'union-1', 'union-right', { structuralType: 'mariage', dateUnion: '1952' }),
+    lien('edge-fa', 'union-1', 'union-children', 'node-anne', 'top', { structuralType: 'filiation' }),
+    lien('edge-la', 'node-luc', 'right', 'union-2', 'union-left', {
+      structuralType: 'divorce',
+      emotionalType: 'rompue',
+      dateUnion: '1978',
+      dateDivorce: '1990',
+    }),
+    lien('edge-al', 'node-anne', 'left', 'union-2', 'union-right', {
+      structuralType: 'divorce',
+      emotionalType: 'rompue',
+      dateUnion: '1978',
+      dateDivorce: '1990',
+    }),
+    lien('edge-fe', 'union-2', 'union-children', 'patient', 'top', { structuralType: 'filiation' }),
+    lien('edge-ft', 'union-2', 'union-children', 'node-tom', 'top', { structuralType: 'filiation' }),
+  ],
+);

@@ -39,6 +39,7 @@ import { jourLocal } from './views/memo';
 import { EventsRecap } from './recap/EventsRecap';
 import { PersonSearch } from './recherche';
 import { HouseholdPanel } from './foyer';
+import { AnalysisPanel, ProjectionCanevas } from './analyse';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
@@ -298,8 +299,12 @@ function EditeurOuvert({
       }),
     [controleur],
   );
-  const nodes = adaptation.listeNoeuds(affichee.nodes, etat.personne);
-  const edges = adaptation.listeLiens(affichee.edges, etat.lien);
+  // The analysis shows on the canvas only: the picture and print are built from `affichee`.
+  const projection = useMemo(() => new ProjectionCanevas(), []);
+  const analyse = controleur.analyse();
+  const projete = controleur.projectionAnalyse();
+  const nodes = projection.listeNoeuds(adaptation.listeNoeuds(affichee.nodes, etat.personne), projete);
+  const edges = projection.listeLiens(adaptation.listeLiens(affichee.edges, etat.lien), projete);
   const lignes = useMemo(() => new LignesCanevas(), []);
   lignes.montrer(edges);
 
@@ -363,6 +368,7 @@ function EditeurOuvert({
         age={age}
         onRetour={onBackToList}
         calques={{ ouvert: etat.calquesOuverts, repliees, onBasculer: actions.basculerCalques }}
+        analyse={{ ouverte: etat.analyseOuverte, onBasculer: controleur.operations.analyse.basculer }}
         recherche={<PersonSearch nodes={vue.nodes} onSelect={controleur.operations.recherche.onSelect} />}
         menu={{
           anonymat: etat.anonymat,
@@ -423,6 +429,14 @@ function EditeurOuvert({
             )}
           </ContexteEditeur.Provider>
         </section>
+        {analyse && (
+          <AnalysisPanel
+            analyse={analyse}
+            cle={etat.analyseCle}
+            onChoisir={controleur.operations.analyse.choisir}
+            onFermer={controleur.operations.analyse.fermer}
+          />
+        )}
         {etat.calquesOuverts && (
           <LayersPanel
             branches={controleur.branches()}
