@@ -22,20 +22,6 @@ const inPage = {
         };
         requestAnimationFrame(frame);
       });
-    // Every key pressed in the search box starts a wait for the list that answers it.
-    window.frappes = [];
-    window.attendu = null;
-    const champ = document.querySelector('[role="combobox"]');
-    champ.addEventListener(
-      'keydown',
-      () => {
-        const debut = performance.now();
-        const attendu = window.attendu;
-        const liste = () => document.getElementById('search-listbox')?.textContent ?? '';
-        void window.apresPeinture(() => liste() === attendu).then((fin) => window.frappes.push(fin - debut));
-      },
-      true,
-    );
   },
 
   /** From the button until the frame where the panel and `n` persons' dots are drawn. */
@@ -52,6 +38,26 @@ const inPage = {
   async fermer() {
     document.querySelector('[data-visite="bouton-analyse"]').click();
     await window.apresPeinture(() => document.querySelector('[data-visite="volet-analyse"]') === null);
+  },
+
+  /**
+   * One keystroke in the search box, as the field receives it (its text
+   * becomes `texte`), until the frame where the list shows `attendu`; without
+   * `attendu`, the list shown a moment later (learnt untimed).
+   */
+  async frappe([texte, attendu]) {
+    const champ = document.querySelector('[role="combobox"]');
+    const liste = () => document.getElementById('search-listbox')?.textContent ?? '';
+    const ecrire = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    const debut = performance.now();
+    ecrire.call(champ, texte);
+    champ.dispatchEvent(new Event('input', { bubbles: true }));
+    if (attendu === undefined) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return liste();
+    }
+    const fin = await window.apresPeinture(() => liste() === attendu);
+    return fin - debut;
   },
 
   /** A first name of the genogram long enough to type a few keys of. */
@@ -85,34 +91,21 @@ async function main() {
     console.log(`analysis panel, click to drawn:  median ${ms(median(ouvertures))} (budget ${BUDGETS.analyse} ms)`);
     console.log(`  runs: ${ouvertures.map((v) => v.toFixed(0)).join(' ')}`);
 
-    // The answers of each prefix, learnt once untimed; then each key is timed to its answer.
+    // The answers of each prefix, learnt once untimed; then each keystroke is timed to its answer.
     const prenom = await page.evaluate(inPage.prenom);
-    const champ = page.getByRole('combobox');
-    const touches = [...prenom.slice(0, 4).toLowerCase()];
+    const prefixes = [1, 2, 3, 4].map((n) => prenom.slice(0, n).toLowerCase());
+    await page.getByRole('combobox').focus();
     const reponses = [];
-    await champ.click();
-    for (const touche of touches) {
-      await page.keyboard.type(touche);
-      await page.waitForTimeout(50);
-      reponses.push((await page.locator('#search-listbox').textContent()) ?? '');
-    }
+    for (const texte of prefixes) reponses.push(await page.evaluate(inPage.frappe, [texte]));
     const frappes = [];
     for (let i = 0; i < RUNS; i += 1) {
-      await champ.fill('');
-      await page.evaluate(() => {
-        window.frappes = [];
-      });
-      for (const [k, touche] of touches.entries()) {
-        await page.evaluate((attendu) => {
-          window.attendu = attendu;
-        }, reponses[k]);
-        await page.keyboard.type(touche);
-        await page.waitForFunction((m) => window.frappes.length === m, k + 1);
+      await page.evaluate(inPage.frappe, ['']);
+      for (const [k, texte] of prefixes.entries()) {
+        frappes.push(await page.evaluate(inPage.frappe, [texte, reponses[k]]));
       }
-      frappes.push(...(await page.evaluate(() => window.frappes)));
     }
     console.log(`search keystroke, key to list:   median ${ms(median(frappes))} (budget ${BUDGETS.frappe} ms)`);
-    console.log(`  typed "${touches.join('')}" ${RUNS} times; runs: ${frappes.map((v) => v.toFixed(1)).join(' ')}`);
+    console.log(`  typed "${prefixes.at(-1)}" ${RUNS} times; runs: ${frappes.map((v) => v.toFixed(1)).join(' ')}`);
   } finally {
     await close();
   }

@@ -341,7 +341,10 @@ export class ControleurEditeur {
         ? avant.projection.pastilles
         : analyseFamiliale.analysisBadges(
             resultat.compteurs,
-            this.vueReelle().nodes.filter((n) => n.type === 'genogram'),
+            // The dots only ask which nodes are persons: the rest of each node need not cross the seam.
+            this.vue()
+              .nodes.filter((n) => n.type === 'genogram')
+              .map(({ id, type }) => ({ id, type })),
           );
     const item =
       cle === null

@@ -33,11 +33,11 @@ describe('analysis on the canvas', () => {
     expect(sansItem.map((n) => n.data.analyse ?? null)).toEqual([
       null,
       { pastilles: ROUGE, estompe: false },
-      { pastilles: [], estompe: false },
+      null,
       null,
     ]);
-    expect(sansItem[0]).toBe(NOEUDS[0]);
-    expect(sansItem[3]).toBe(NOEUDS[3]);
+    // Nothing to draw differently: the very same objects, which the canvas does not draw again.
+    expect(sansItem.map((n, i) => n === NOEUDS[i])).toEqual([true, false, true, true]);
     expect(p.listeLiens(LIENS, projection(null))).toBe(LIENS);
 
     const item = projection(['a', 'u']);

@@ -78,8 +78,9 @@ export class ProjectionCanevas {
   }
 
   private projeter(noeud: CanvasNode, pastilles: readonly PastilleAnalyse[], estompe: boolean): CanvasNode {
+    // Without dots nor dimming a person is drawn as it is: left alone, it is not drawn again.
+    if (!estompe && pastilles.length === 0) return noeud;
     if (noeud.type === 'genogram') return { ...noeud, data: { ...noeud.data, analyse: { pastilles, estompe } } };
-    if (!estompe) return noeud;
     return {
       ...noeud,
       style: { ...noeud.style, opacity: OPACITE_AUTRES, pointerEvents: 'none' },
