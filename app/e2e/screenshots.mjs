@@ -443,6 +443,48 @@ const shots = [
       await page.locator('[data-visite="reglages-verrouillage"]').scrollIntoViewIfNeeded();
     },
   },
+  // On the family above: the analysis panel with the abuse counter shown on
+  // the canvas, the search list under its field, and the household panel.
+  ...['fr', 'en'].flatMap((langue) => {
+    const locale = langue === 'fr' ? 'fr-FR' : 'en-GB';
+    return [
+      {
+        name: `analysis-${langue}`,
+        locale,
+        storage: TERMS,
+        ready: '[data-visite="volet-analyse"] [aria-pressed="true"]',
+        prepare: async (page) => {
+          await openRouxFamily(page);
+          await page.locator('[data-visite="bouton-analyse"]').click();
+          await page.locator('[data-visite="volet-analyse"] [data-cle="violence"]').click();
+          await page.mouse.move(5, 795);
+        },
+      },
+      {
+        name: `search-${langue}`,
+        locale,
+        storage: TERMS,
+        ready: '#search-listbox',
+        prepare: async (page) => {
+          await openRouxFamily(page);
+          await page.locator('[role="combobox"]').fill('o');
+          await page.keyboard.press('ArrowDown');
+        },
+      },
+      {
+        name: `household-${langue}`,
+        locale,
+        storage: TERMS,
+        ready: '.volet-foyer',
+        prepare: async (page) => {
+          await openRouxFamily(page);
+          await page.locator('.vue-foyer-nom').first().click();
+          await page.waitForTimeout(300);
+          await page.mouse.move(5, 795);
+        },
+      },
+    ];
+  }),
   {
     name: 'home-empty-en',
     locale: 'en-GB',

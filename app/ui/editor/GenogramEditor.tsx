@@ -40,6 +40,9 @@ import { PasswordPrompt } from '../vault/PasswordPrompt';
 import { BackupChip } from '../sauvegarde/BackupChip';
 import { jourLocal } from './views/memo';
 import { EventsRecap } from './recap/EventsRecap';
+import { PersonSearch } from './recherche';
+import { HouseholdPanel } from './foyer';
+import { AnalysisPanel, ProjectionCanevas } from './analyse';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
 import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
@@ -305,8 +308,12 @@ function EditeurOuvert({
       }),
     [controleur],
   );
-  const nodes = adaptation.listeNoeuds(affichee.nodes, etat.personne);
-  const edges = adaptation.listeLiens(affichee.edges, etat.lien);
+  // The analysis shows on the canvas only: the picture and print are built from `affichee`.
+  const projection = useMemo(() => new ProjectionCanevas(), []);
+  const analyse = controleur.analyse();
+  const projete = controleur.projectionAnalyse();
+  const nodes = projection.listeNoeuds(adaptation.listeNoeuds(affichee.nodes, etat.personne), projete);
+  const edges = projection.listeLiens(adaptation.listeLiens(affichee.edges, etat.lien), projete);
   const lignes = useMemo(() => new LignesCanevas(), []);
   lignes.montrer(edges);
 
@@ -380,6 +387,8 @@ function EditeurOuvert({
           />
         }
         calques={{ ouvert: etat.calquesOuverts, repliees, onBasculer: actions.basculerCalques }}
+        analyse={{ ouverte: etat.analyseOuverte, onBasculer: controleur.operations.analyse.basculer }}
+        recherche={<PersonSearch nodes={vue.nodes} onSelect={controleur.operations.recherche.onSelect} />}
         menu={{
           anonymat: etat.anonymat,
           evenements: etat.evenements,
@@ -430,8 +439,23 @@ function EditeurOuvert({
             <ContexteGardes.Provider value={controleur.gardesParente}>
               <ControlesSelection editeur={editeur} controleur={controleur} />
             </ContexteGardes.Provider>
+            {editeur.foyer && (
+              <HouseholdPanel
+                label={editeur.foyer.label}
+                members={editeur.foyer.members}
+                {...controleur.operations.foyer}
+              />
+            )}
           </ContexteEditeur.Provider>
         </section>
+        {analyse && (
+          <AnalysisPanel
+            analyse={analyse}
+            cle={etat.analyseCle}
+            onChoisir={controleur.operations.analyse.choisir}
+            onFermer={controleur.operations.analyse.fermer}
+          />
+        )}
         {etat.calquesOuverts && (
           <LayersPanel
             branches={controleur.branches()}

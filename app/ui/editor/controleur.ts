@@ -5,11 +5,13 @@
 // after every change. The screen subscribes to it; the controls around the
 // canvas call its operations.
 import {
+  analyseFamiliale,
   calques,
   EngineError,
   gardes,
   moteur,
   lectures,
+  type AnalyseFamille,
   type DocumentSvg,
   type Branche,
   type ChampLien,
@@ -33,6 +35,7 @@ import { currentLanguage, traduire } from '../messages';
 import { exportReminderOn } from '../sauvegarde/backupChipContent';
 import { enregistrerFichierDossier, lireImport, nomCopieSecurite, nomSauvegarde } from './dossier';
 import { documentImage, exporterPng, nomImage } from './barre/image';
+import type { ProjectionAnalyse } from './analyse/projection';
 import { FileEcritures } from './enregistrement';
 import type { ChampDateCouple, DemandeLien, EtatEditeur, ModeAnonymat, OperationsEditeur } from './operations';
 import { appliquerChangements } from './partage';
@@ -120,6 +123,9 @@ export class ControleurEditeur {
   private parId = new Map<string, VueNoeud>();
   private branchesCourantes: { cle: string; arbre: readonly Branche[] } | null = null;
   private tailleCourante: { cle: string; taille: number } | null = null;
+  private analyseCourante: { cle: string; resultat: AnalyseFamille | null } | null = null;
+  private projectionCourante: { resultat: AnalyseFamille; cle: string | null; projection: ProjectionAnalyse } | null =
+    null;
   // The halo and the member sheet ask for the same person's guards.
   private readonly gardesCourantes = new Map<string, Map<TypeParent, ReponseGardeParent>>();
   private affichee: {
@@ -158,6 +164,7 @@ export class ControleurEditeur {
       renommage: null,
       ficheOuverte: false,
       analyseOuverte: false,
+      analyseCle: null,
       calquesOuverts: false,
       replies: new Set(),
       liaison: null,
@@ -307,6 +314,62 @@ export class ControleurEditeur {
     return reponses;
   };
 
+  /**
+   * The family analysis of the genogram as it is now, asked of the engine
+   * only while its panel is open, and again after each change; null while
+   * the panel is closed (or when the engine could not answer).
+   */
+  analyse(): AnalyseFamille | null {
+    if (!this.etat.analyseOuverte) {
+      // Only needed while the panel is open: it is not kept for a later opening.
+      this.analyseCourante = null;
+      this.projectionCourante = null;
+      return null;
+    }
+    const cle = `${this.etat.revision}|${currentLanguage()}`;
+    if (this.analyseCourante?.cle !== cle) {
+      let resultat: AnalyseFamille | null = null;
+      try {
+        resultat = this.session.analyseFamille();
+      } catch (erreur) {
+        this.services.journaliser('Analyse familiale impossible :', erreur);
+      }
+      this.analyseCourante = { cle, resultat };
+    }
+    return this.analyseCourante.resultat;
+  }
+
+  /**
+   * What the canvas shows of the analysis: each person's dots and the nodes
+   * of the active item (looked for among the counters, then the missing
+   * fields, then the contradictions). The dots are asked again only when the
+   * analysis itself changed.
+   */
+  projectionAnalyse(): ProjectionAnalyse | null {
+    const resultat = this.analyse();
+    if (!resultat) return null;
+    const cle = this.etat.analyseCle;
+    const avant = this.projectionCourante;
+    if (avant?.resultat === resultat && avant.cle === cle) return avant.projection;
+    const pastilles =
+      avant?.resultat === resultat
+        ? avant.projection.pastilles
+        : analyseFamiliale.analysisBadges(
+            resultat.compteurs,
+            // The dots only ask which nodes are persons: the rest of each node need not cross the seam.
+            this.vue()
+              .nodes.filter((n) => n.type === 'genogram')
+              .map(({ id, type }) => ({ id, type })),
+          );
+    const item =
+      cle === null
+        ? undefined
+        : [...resultat.compteurs, ...resultat.manques, ...resultat.incoherences].find((e) => e.cle === cle);
+    const projection = { pastilles, eclaires: item ? new Set(item.noeuds) : null };
+    this.projectionCourante = { resultat, cle, projection };
+    return projection;
+  }
+
   /** How many persons the branch `personId` heads holds (0 for none), kept until the document changes. */
   tailleBranche(personId: string): number {
     const cle = `${this.etat.revision}|${personId}`;
@@ -371,6 +434,15 @@ export class ControleurEditeur {
       new Date(this.services.maintenant()),
     );
     await exporterPng(svg, nom, this.services);
+  }
+
+  private basculerAnalyse(): void {
+    this.modifier({
+      analyseOuverte: !this.etat.analyseOuverte,
+      analyseCle: null,
+      ficheOuverte: false,
+      calquesOuverts: false,
+    });
   }
 
   private basculerBranche(attacheId: string): void {
@@ -733,6 +805,7 @@ export class ControleurEditeur {
       renommage: null,
       ficheOuverte: true,
       analyseOuverte: false,
+      analyseCle: null,
       calquesOuverts: false,
     });
   };
@@ -881,7 +954,8 @@ export class ControleurEditeur {
             this.montrer?.(nouvelle);
           }
         },
-        onOpenInspector: () => this.modifier({ ficheOuverte: true, analyseOuverte: false, calquesOuverts: false }),
+        onOpenInspector: () =>
+          this.modifier({ ficheOuverte: true, analyseOuverte: false, analyseCle: null, calquesOuverts: false }),
         onRename: () => this.surPersonne((id) => this.modifier({ renommage: id })),
         onCycleGender: (gender) =>
           this.surPersonne((personId) =>
@@ -975,6 +1049,14 @@ export class ControleurEditeur {
         onClose: () => this.modifier({ foyer: null }),
       },
 
+      analyse: {
+        basculer: () => this.basculerAnalyse(),
+        fermer: () => {
+          if (this.etat.analyseOuverte) this.modifier({ analyseOuverte: false, analyseCle: null });
+        },
+        choisir: (cle) => this.modifier({ analyseCle: this.etat.analyseCle === cle ? null : cle }),
+      },
+
       recherche: {
         onSelect: (personId) => {
           const personne = this.noeud(personId);
@@ -1010,10 +1092,14 @@ export class ControleurEditeur {
         reorganiser: () => {
           this.executer({ type: 'reorganise' });
         },
-        basculerAnalyse: () =>
-          this.modifier({ analyseOuverte: !this.etat.analyseOuverte, ficheOuverte: false, calquesOuverts: false }),
+        basculerAnalyse: () => this.basculerAnalyse(),
         basculerCalques: () =>
-          this.modifier({ calquesOuverts: !this.etat.calquesOuverts, ficheOuverte: false, analyseOuverte: false }),
+          this.modifier({
+            calquesOuverts: !this.etat.calquesOuverts,
+            ficheOuverte: false,
+            analyseOuverte: false,
+            analyseCle: null,
+          }),
         basculerEvenements: () => this.modifier({ evenements: !this.etat.evenements }),
         exporter: () => this.exporter(),
         ouvrirDuplication: () => this.modifier({ duplicationOuverte: true }),

@@ -48,6 +48,8 @@ export interface EtatEditeur {
   renommage: string | null;
   ficheOuverte: boolean;
   analyseOuverte: boolean;
+  /** The analysis item whose persons stay bright on the canvas; cleared as the panel closes. */
+  analyseCle: string | null;
   calquesOuverts: boolean;
   /** The `attacheId` of every folded branch; forgotten when the record closes. */
   replies: ReadonlySet<string>;
@@ -146,6 +148,14 @@ export interface OperationsEditeur {
     basculer(attacheId: string): void;
     toutDeplier(): void;
     fermer(): void;
+  };
+  /** The analysis panel. */
+  analyse: {
+    /** Opens or closes the panel, the active item cleared either way. */
+    basculer(): void;
+    fermer(): void;
+    /** Makes the item active, or clears it when it already is. */
+    choisir(cle: string): void;
   };
   /** The search box: selects the person and centres the view on it. */
   recherche: { onSelect(personId: string): void };

@@ -18,7 +18,7 @@ export function VueFoyer({ data }: NodeViewProps<DonneesFoyer>) {
   };
   return (
     <div
-      className={data.selected ? 'vue-foyer selectionne' : 'vue-foyer'}
+      className={`vue-foyer${data.selected ? ' selectionne' : ''}${data.analyseEstompe ? ' estompe' : ''}`}
       style={{ width: data.width, height: data.height }}
     >
       <button

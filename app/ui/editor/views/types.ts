@@ -46,6 +46,8 @@ export interface DonneesFoyer {
   width: number;
   height: number;
   selected?: boolean;
+  /** Outside the analysis item shown: the frame ignores the pointer. */
+  analyseEstompe?: boolean;
   onSelect?: (label: string) => void;
 }
 

@@ -1,0 +1,2 @@
+export { HouseholdPanel } from './HouseholdPanel';
+export type { HouseholdPanelProps } from './HouseholdPanel';

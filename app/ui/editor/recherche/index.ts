@@ -1,0 +1,2 @@
+export { PersonSearch } from './PersonSearch';
+export type { PersonSearchProps } from './PersonSearch';
