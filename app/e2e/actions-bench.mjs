@@ -9,7 +9,7 @@
 // the editor is reachable as `window.editeurEssai`), into a temporary folder.
 import { readFile } from 'node:fs/promises';
 
-import { median, ms, openGeneratedRecord, PERSONS } from './bench-editor.mjs';
+import { cpuNavigateur, median, ms, openGeneratedRecord, PERSONS } from './bench-editor.mjs';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const BUDGETS = { image: 1000, anonymat: 100 };
@@ -106,12 +106,15 @@ async function main() {
       console.log(detail);
     }
     const images = [];
+    const cpuImages = [];
     const tailles = new Set();
     for (let i = 0; i < RUNS; i += 1) {
       await page.locator('[data-visite="menu-actions"]').click();
+      const cpuAvant = cpuNavigateur();
       const attente = page.waitForEvent('download');
       await page.locator('[role="menu"] [data-action="image"]').click();
       const telechargement = await attente;
+      cpuImages.push(cpuNavigateur() - cpuAvant);
       const octets = await readFile(await telechargement.path());
       tailles.add(`${octets.readUInt32BE(16)} × ${octets.readUInt32BE(20)} (${(octets.length / 1024).toFixed(0)} KiB)`);
       const { clic, fichier } = await page.evaluate(() => window.temps);
@@ -119,18 +122,28 @@ async function main() {
     }
 
     console.log(`picture, click to file:        median ${ms(median(images))} (budget ${BUDGETS.image} ms)`);
+    console.log(`  browser processor time: median ${ms(median(cpuImages))}`);
     console.log(`  PNG written: ${[...tailles].join(', ')}`);
     console.log(`  runs: ${images.map((v) => v.toFixed(0)).join(' ')}`);
 
     const versCodes = [];
     const versNoms = [];
+    const cpuCodes = [];
+    const cpuNoms = [];
     for (let i = 0; i < RUNS; i += 1) {
+      let cpuAvant = cpuNavigateur();
       versCodes.push(await page.evaluate(inPage.anonymat, 'codes'));
+      cpuCodes.push(cpuNavigateur() - cpuAvant);
+      cpuAvant = cpuNavigateur();
       versNoms.push(await page.evaluate(inPage.anonymat, 'aucun'));
+      cpuNoms.push(cpuNavigateur() - cpuAvant);
     }
 
     console.log(`mode switch to codes, redrawn: median ${ms(median(versCodes))} (budget ${BUDGETS.anonymat} ms)`);
     console.log(`mode switch back to names:     median ${ms(median(versNoms))} (budget ${BUDGETS.anonymat} ms)`);
+    console.log(
+      `  browser processor time: codes median ${ms(median(cpuCodes))}, names median ${ms(median(cpuNoms))}`,
+    );
     console.log(
       `  runs: codes ${versCodes.map((v) => v.toFixed(0)).join(' ')}; names ${versNoms.map((v) => v.toFixed(0)).join(' ')}`,
     );
