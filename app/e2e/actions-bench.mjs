@@ -141,9 +141,7 @@ async function main() {
 
     console.log(`mode switch to codes, redrawn: median ${ms(median(versCodes))} (budget ${BUDGETS.anonymat} ms)`);
     console.log(`mode switch back to names:     median ${ms(median(versNoms))} (budget ${BUDGETS.anonymat} ms)`);
-    console.log(
-      `  browser processor time: codes median ${ms(median(cpuCodes))}, names median ${ms(median(cpuNoms))}`,
-    );
+    console.log(`  browser processor time: codes median ${ms(median(cpuCodes))}, names median ${ms(median(cpuNoms))}`);
     console.log(
       `  runs: codes ${versCodes.map((v) => v.toFixed(0)).join(' ')}; names ${versNoms.map((v) => v.toFixed(0)).join(' ')}`,
     );

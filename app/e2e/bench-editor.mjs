@@ -56,7 +56,7 @@ export function cpuNavigateur() {
     }
   }
   const descendants = new Set([process.pid]);
-  for (let ajoute = true; ajoute; ) {
+  for (let ajoute = true; ajoute;) {
     ajoute = false;
     for (const p of processus) {
       if (!descendants.has(p.pid) && descendants.has(p.parent)) {
@@ -65,7 +65,9 @@ export function cpuNavigateur() {
       }
     }
   }
-  const ticks = processus.filter((p) => p.pid !== process.pid && descendants.has(p.pid)).reduce((t, p) => t + p.ticks, 0);
+  const ticks = processus
+    .filter((p) => p.pid !== process.pid && descendants.has(p.pid))
+    .reduce((t, p) => t + p.ticks, 0);
   return (ticks / 100) * 1000;
 }
 

@@ -10,9 +10,7 @@ export type MessagePng =
   | { type: 'fin' };
 
 export type ReponsePng =
-  | { type: 'rendue'; pixels: ArrayBuffer }
-  | { type: 'png'; png: Blob }
-  | { type: 'erreur'; message: string };
+  { type: 'rendue'; pixels: ArrayBuffer } | { type: 'png'; png: Blob } | { type: 'erreur'; message: string };
 
 export interface EncodagePng {
   /** Writes `lignes` rows of `pixels` (RGBA); resolves with the memory, free again. */

@@ -59,7 +59,9 @@ for (let v = 0; v < 256; v += 1) {
 }
 const codeLongueur = (symbole: number) =>
   symbole < 280 ? { code: inverser(symbole - 256, 7), bits: 7 } : { code: inverser(0xc0 + symbole - 280, 8), bits: 8 };
-const BASES = [3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258];
+const BASES = [
+  3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258,
+];
 const EXTRAS = [0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0];
 // A back-reference of `n` bytes (3 to 258) at distance 1 (distance code 0: five zero bits), as one write.
 const CODE_REPRISE = new Uint32Array(259);

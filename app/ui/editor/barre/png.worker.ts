@@ -6,7 +6,8 @@ import type { MessagePng, ReponsePng } from './encodagePng';
 let encodeur: EncodeurPng | null = null;
 let parties: Uint8Array[] = [];
 
-const repondre = (reponse: ReponsePng, transfert: Transferable[] = []) => self.postMessage(reponse, { transfer: transfert });
+const repondre = (reponse: ReponsePng, transfert: Transferable[] = []) =>
+  self.postMessage(reponse, { transfer: transfert });
 
 self.onmessage = (event: MessageEvent<MessagePng>) => {
   const message = event.data;
