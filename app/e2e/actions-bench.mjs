@@ -1,7 +1,8 @@
 // Measures the editor's record actions in Chromium on the 300-person
 // generated genogram (the engine benchmarks' family): the PNG picture, from
-// the click on the menu item until the file is handed over, and a switch of
-// the anonymity mode until every name on the canvas is redrawn.
+// the click on the menu item until the file is handed over, a switch of the
+// anonymity mode until every name on the canvas is redrawn, and a first name
+// typed in the member sheet under a mode until the sheet shows it.
 // Not a test: it prints medians and never fails on a figure.
 //   node e2e/actions-bench.mjs [runs]
 //
@@ -12,7 +13,7 @@ import { readFile } from 'node:fs/promises';
 import { cpuNavigateur, median, ms, openGeneratedRecord, PERSONS } from './bench-editor.mjs';
 
 const RUNS = Number(process.argv[2] ?? 9);
-const BUDGETS = { image: 1000, anonymat: 100 };
+const BUDGETS = { image: 1000, anonymat: 100, frappe: 16 };
 
 // ---- Inside the page ---------------------------------------------------------
 
@@ -60,6 +61,22 @@ const inPage = {
     return fin - debut;
   },
 };
+
+/** Under the codes mode, one first name typed in the open member sheet until the sheet shows it. */
+async function frappeSousMode({ personne, texte }) {
+  const { controleur } = window.editeurEssai;
+  const etat = controleur.getSnapshot();
+  if (!etat.ficheOuverte || etat.personne !== personne) controleur.surDoubleClicNoeud(personne);
+  await window.apresPeinture(() => document.querySelector('.fiche input') !== null);
+  const debut = performance.now();
+  controleur.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', texte);
+  const fin = await window.apresPeinture(() =>
+    [...document.querySelectorAll('.fiche input')].some((champ) => champ.value === texte),
+  );
+  // The store's write would otherwise fall into the next run.
+  await controleur.enregistre();
+  return fin - debut;
+}
 
 async function main() {
   const { page, close } = await openGeneratedRecord({
@@ -145,6 +162,24 @@ async function main() {
     console.log(
       `  runs: codes ${versCodes.map((v) => v.toFixed(0)).join(' ')}; names ${versNoms.map((v) => v.toFixed(0)).join(' ')}`,
     );
+
+    await page.evaluate(() => window.editeurEssai.controleur.operations.actions.choisirAnonymat('codes'));
+    const personne = await page.evaluate(
+      () =>
+        window.editeurEssai.controleur
+          .vueReelle()
+          .nodes.find((n) => n.type === 'genogram' && !n.data.metadata.isPatient).id,
+    );
+    const frappes = [];
+    const cpuFrappes = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      const cpuAvant = cpuNavigateur();
+      frappes.push(await page.evaluate(frappeSousMode, { personne, texte: `Saisie${i}` }));
+      cpuFrappes.push(cpuNavigateur() - cpuAvant);
+    }
+    console.log(`sheet keystroke under codes:    median ${ms(median(frappes))} (budget ${BUDGETS.frappe} ms)`);
+    console.log(`  browser processor time: median ${ms(median(cpuFrappes))}`);
+    console.log(`  runs: ${frappes.map((v) => v.toFixed(0)).join(' ')}`);
   } finally {
     await close();
   }
