@@ -6,16 +6,6 @@
 namespace zir::seam {
 namespace {
 
-template <class T>
-std::vector<T> listArg(const Json& args, std::size_t index) {
-  const Json& value = arg(args, index);
-  if (!value.is_array()) throw Refus("seam.argument", {{"position", index}});
-  std::vector<T> out;
-  out.reserve(value.size());
-  for (const Json& item : value) out.push_back(T::fromJson(item));
-  return out;
-}
-
 long long integerArg(const Json& args, std::size_t index) {
   const Json& value = arg(args, index);
   if (value.is_number_integer()) return value.get<long long>();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "document/document.hpp"
 #include "seam/seam.hpp"
@@ -25,6 +26,21 @@ const Json& arg(const Json& args, std::size_t index);
 std::string textArg(const Json& args, std::size_t index);
 // The argument at `index` read as a genogram document; refused when it is not an object.
 GenogramDocument documentArg(const Json& args, std::size_t index);
+
+// The argument at `index` as a list of T, each read by T::fromJson; refused
+// when it is not a list of objects.
+template <class T>
+std::vector<T> listArg(const Json& args, std::size_t index) {
+  const Json& value = arg(args, index);
+  if (!value.is_array()) throw Refus("seam.argument", {{"position", index}});
+  std::vector<T> out;
+  out.reserve(value.size());
+  for (const Json& item : value) {
+    if (!item.is_object()) throw Refus("seam.argument", {{"position", index}});
+    out.push_back(T::fromJson(item));
+  }
+  return out;
+}
 
 void addI18nCalls(CallTable& table);
 void addDocumentCalls(CallTable& table);
