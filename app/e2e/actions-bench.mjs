@@ -1,7 +1,8 @@
 // Measures the editor's record actions in Chromium on the 300-person
 // generated genogram (the engine benchmarks' family): the PNG picture, from
-// the click on the menu item until the file is handed over, and a switch of
-// the anonymity mode until every name on the canvas is redrawn.
+// the click on the menu item until the file is handed over, a switch of the
+// anonymity mode until every name on the canvas is redrawn, and a first name
+// typed in the member sheet under a mode until the sheet shows it.
 // Not a test: it prints medians and never fails on a figure.
 //   node e2e/actions-bench.mjs [runs]
 //
@@ -9,10 +10,10 @@
 // the editor is reachable as `window.editeurEssai`), into a temporary folder.
 import { readFile } from 'node:fs/promises';
 
-import { median, ms, openGeneratedRecord, PERSONS } from './bench-editor.mjs';
+import { cpuNavigateur, median, ms, openGeneratedRecord, PERSONS } from './bench-editor.mjs';
 
 const RUNS = Number(process.argv[2] ?? 9);
-const BUDGETS = { image: 1000, anonymat: 100 };
+const BUDGETS = { image: 1000, anonymat: 100, frappe: 16 };
 
 // ---- Inside the page ---------------------------------------------------------
 
@@ -61,6 +62,22 @@ const inPage = {
   },
 };
 
+/** Under the codes mode, one first name typed in the open member sheet until the sheet shows it. */
+async function frappeSousMode({ personne, texte }) {
+  const { controleur } = window.editeurEssai;
+  const etat = controleur.getSnapshot();
+  if (!etat.ficheOuverte || etat.personne !== personne) controleur.surDoubleClicNoeud(personne);
+  await window.apresPeinture(() => document.querySelector('.fiche input') !== null);
+  const debut = performance.now();
+  controleur.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', texte);
+  const fin = await window.apresPeinture(() =>
+    [...document.querySelectorAll('.fiche input')].some((champ) => champ.value === texte),
+  );
+  // The store's write would otherwise fall into the next run.
+  await controleur.enregistre();
+  return fin - debut;
+}
+
 async function main() {
   const { page, close } = await openGeneratedRecord({
     name: 'actions-bench',
@@ -106,12 +123,15 @@ async function main() {
       console.log(detail);
     }
     const images = [];
+    const cpuImages = [];
     const tailles = new Set();
     for (let i = 0; i < RUNS; i += 1) {
       await page.locator('[data-visite="menu-actions"]').click();
+      const cpuAvant = cpuNavigateur();
       const attente = page.waitForEvent('download');
       await page.locator('[role="menu"] [data-action="image"]').click();
       const telechargement = await attente;
+      cpuImages.push(cpuNavigateur() - cpuAvant);
       const octets = await readFile(await telechargement.path());
       tailles.add(`${octets.readUInt32BE(16)} × ${octets.readUInt32BE(20)} (${(octets.length / 1024).toFixed(0)} KiB)`);
       const { clic, fichier } = await page.evaluate(() => window.temps);
@@ -119,21 +139,47 @@ async function main() {
     }
 
     console.log(`picture, click to file:        median ${ms(median(images))} (budget ${BUDGETS.image} ms)`);
+    console.log(`  browser processor time: median ${ms(median(cpuImages))}`);
     console.log(`  PNG written: ${[...tailles].join(', ')}`);
     console.log(`  runs: ${images.map((v) => v.toFixed(0)).join(' ')}`);
 
     const versCodes = [];
     const versNoms = [];
+    const cpuCodes = [];
+    const cpuNoms = [];
     for (let i = 0; i < RUNS; i += 1) {
+      let cpuAvant = cpuNavigateur();
       versCodes.push(await page.evaluate(inPage.anonymat, 'codes'));
+      cpuCodes.push(cpuNavigateur() - cpuAvant);
+      cpuAvant = cpuNavigateur();
       versNoms.push(await page.evaluate(inPage.anonymat, 'aucun'));
+      cpuNoms.push(cpuNavigateur() - cpuAvant);
     }
 
     console.log(`mode switch to codes, redrawn: median ${ms(median(versCodes))} (budget ${BUDGETS.anonymat} ms)`);
     console.log(`mode switch back to names:     median ${ms(median(versNoms))} (budget ${BUDGETS.anonymat} ms)`);
+    console.log(`  browser processor time: codes median ${ms(median(cpuCodes))}, names median ${ms(median(cpuNoms))}`);
     console.log(
       `  runs: codes ${versCodes.map((v) => v.toFixed(0)).join(' ')}; names ${versNoms.map((v) => v.toFixed(0)).join(' ')}`,
     );
+
+    await page.evaluate(() => window.editeurEssai.controleur.operations.actions.choisirAnonymat('codes'));
+    const personne = await page.evaluate(
+      () =>
+        window.editeurEssai.controleur
+          .vueReelle()
+          .nodes.find((n) => n.type === 'genogram' && !n.data.metadata.isPatient).id,
+    );
+    const frappes = [];
+    const cpuFrappes = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      const cpuAvant = cpuNavigateur();
+      frappes.push(await page.evaluate(frappeSousMode, { personne, texte: `Saisie${i}` }));
+      cpuFrappes.push(cpuNavigateur() - cpuAvant);
+    }
+    console.log(`sheet keystroke under codes:    median ${ms(median(frappes))} (budget ${BUDGETS.frappe} ms)`);
+    console.log(`  browser processor time: median ${ms(median(cpuFrappes))}`);
+    console.log(`  runs: ${frappes.map((v) => v.toFixed(0)).join(' ')}`);
   } finally {
     await close();
   }

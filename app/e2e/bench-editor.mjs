@@ -2,6 +2,7 @@
 // engine benchmarks' family), the application built in the `mesure` mode (a
 // production build in which the editor is reachable as `window.editeurEssai`)
 // into a temporary folder, and Chromium with that record open in the editor.
+import { readdirSync, readFileSync } from 'node:fs';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -35,6 +36,40 @@ export const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 export const ms = (value) => `${value.toFixed(1)} ms`;
+
+/**
+ * Processor seconds spent so far by the browser this process started (every
+ * process below this one but itself, Linux only). On a machine shared with
+ * other work, the difference around an action says what it cost where the
+ * wall clock says mostly how long it waited.
+ */
+export function cpuNavigateur() {
+  const processus = [];
+  for (const pid of readdirSync('/proc')) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const champs = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      processus.push({ pid: Number(pid), parent: Number(champs[1]), ticks: Number(champs[11]) + Number(champs[12]) });
+    } catch {
+      // The process ended while the list was read.
+    }
+  }
+  const descendants = new Set([process.pid]);
+  for (let ajoute = true; ajoute;) {
+    ajoute = false;
+    for (const p of processus) {
+      if (!descendants.has(p.pid) && descendants.has(p.parent)) {
+        descendants.add(p.pid);
+        ajoute = true;
+      }
+    }
+  }
+  const ticks = processus
+    .filter((p) => p.pid !== process.pid && descendants.has(p.pid))
+    .reduce((t, p) => t + p.ticks, 0);
+  return (ticks / 100) * 1000;
+}
 
 /** The generated genogram, from the engine's own generator, as a stored record. */
 async function generatedRecord(recordId) {

@@ -271,7 +271,7 @@ describe('anonymity', () => {
     expect(await declencheur().getAttribute('class')).not.toContain('bouton-barre-actif');
   });
 
-  it('keeps the real data where it is edited: the sheet, the household chosen on its frame, a first name left as drawn', async () => {
+  it('keeps the real data where it is edited: the sheet, the household chosen on its frame, the first name typed on the canvas', async () => {
     await ouvrir();
     await choisir('anonymat-codes');
     await expect.poll(() => nomSurCanevas('patient')).toBe('P1');
@@ -289,7 +289,7 @@ describe('anonymity', () => {
     });
     expect(JSON.stringify(lue)).toContain('Léa');
 
-    // The first-name field opens on the drawn name; leaving it unchanged writes nothing.
+    // The first-name field edits the first name as stored, while the canvas keeps the code.
     await page.evaluate(() => {
       const c = window.editeurEssai!.controleur;
       c.surClicNoeud('node-emma');
@@ -297,10 +297,20 @@ describe('anonymity', () => {
     });
     const champ = page.locator('.react-flow__node[data-id="node-emma"] .saisie-prenom');
     await champ.waitFor();
-    expect(await champ.inputValue()).toBe('P2');
+    expect(await champ.inputValue()).toBe('Emma');
+    await champ.press('End');
+    await champ.press('Backspace');
+    await champ.pressSequentially('y');
     await champ.press('Enter');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
+    const prenomEnregistre = () =>
+      page.evaluate(() => {
+        const emma = window.editeurEssai!.controleur.vueReelle().nodes.find((n) => n.id === 'node-emma');
+        return emma?.type === 'genogram' ? emma.data.metadata.identity.firstName : null;
+      });
+    expect(await prenomEnregistre()).toBe('Emmy');
     await choisir('anonymat-aucun');
-    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Emma Bastide');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Emmy Bastide');
 
     // The deletion question names nobody under a mode.
     await choisir('anonymat-initiales');
@@ -347,6 +357,43 @@ describe('the picture', () => {
     const { nom, octets } = await telechargerImage();
     expect(nom).toBe(`genogramme-Léa-Roux-${new Date().toISOString().slice(0, 10)}.png`);
     expect(taillePng(octets)).toEqual({ width: Math.round(svg.width * 2), height: Math.round(svg.height * 2) });
+    // What the browser decodes from the file is the document drawn over white at that size.
+    const comparaison = await page.evaluate(
+      async ({ png, markup }) => {
+        const fichier = await createImageBitmap(
+          new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))], { type: 'image/png' }),
+        );
+        const { width, height } = fichier;
+        const pixels = (dessiner: (g: CanvasRenderingContext2D) => void) => {
+          const toile = document.createElement('canvas');
+          toile.width = width;
+          toile.height = height;
+          const g = toile.getContext('2d')!;
+          g.fillStyle = '#fff';
+          g.fillRect(0, 0, width, height);
+          dessiner(g);
+          return g.getImageData(0, 0, width, height).data;
+        };
+        const image = new Image();
+        image.src = URL.createObjectURL(new Blob([markup], { type: 'image/svg+xml' }));
+        await image.decode();
+        const attendus = pixels((g) => g.drawImage(image, 0, 0, width, height));
+        const lus = pixels((g) => g.drawImage(fichier, 0, 0));
+        let ecarts = 0;
+        let encre = 0;
+        for (let i = 0; i < lus.length; i += 4) {
+          const ecart = Math.max(...[0, 1, 2].map((k) => Math.abs(lus[i + k]! - attendus[i + k]!)));
+          if (ecart > 64) ecarts += 1;
+          if (lus[i]! < 128) encre += 1;
+        }
+        return { pixels: lus.length / 4, ecarts, encre, coin: [...lus.slice(0, 4)] };
+      },
+      { png: octets.toString('base64'), markup: svg.markup },
+    );
+    expect(comparaison.coin).toEqual([255, 255, 255, 255]);
+    expect(comparaison.encre).toBeGreaterThan(1000);
+    // Edges of shapes may be smoothed a shade apart; nothing more.
+    expect(comparaison.ecarts).toBeLessThan(comparaison.pixels / 1000);
 
     await choisir('anonymat-codes');
     const anonyme = (await documentImage())!;

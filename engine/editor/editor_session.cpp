@@ -20,6 +20,9 @@
 namespace zir {
 namespace {
 
+// Which of the two view caches serves a view: the real one, or the one drawn under a mode.
+std::size_t viewSlot(ModeAnonymat anonymat) { return anonymatActif(anonymat) ? 1 : 0; }
+
 constexpr const char* kCommandeInvalide = "session.commandeInvalide";
 
 [[noreturn]] void invalid(std::string detail) {
@@ -352,7 +355,9 @@ std::vector<Node>& EditorSession::ownNodes() {
 
 Node& EditorSession::editNode(std::size_t index) {
   std::vector<Node>& list = ownNodes();
-  if (index < nodeTexts_.texts.size()) nodeTexts_.texts[index].clear();
+  for (NodeTextCache& cache : nodeTexts_) {
+    if (index < cache.texts.size()) cache.texts[index].clear();
+  }
   return list[index];
 }
 
@@ -365,22 +370,24 @@ void EditorSession::carryNodeTexts(const std::vector<Node>& next) {
   // A new list (an added person, an undo) mostly holds the nodes of the
   // current one unchanged: they keep their written texts, matched by id and
   // compared whole, so that only the nodes that differ are written again.
-  NodeTextCache& cache = nodeTexts_;
   const std::vector<Node>& before = nodes();
-  std::vector<std::string> texts(next.size());
-  std::vector<std::string> contextes(next.size());
-  if (cache.valid && cache.texts.size() == before.size()) {
-    const bool withContext = cache.contextes.size() == before.size();
-    const std::vector<std::size_t> places = placesInchangees(before, next);
-    for (std::size_t i = 0; i < next.size(); ++i) {
-      if (places[i] == kNulle) continue;
-      texts[i] = std::move(cache.texts[places[i]]);
-      cache.texts[places[i]].clear();  // a repeated id takes it only once
-      if (withContext) contextes[i] = cache.contextes[places[i]];
+  std::vector<std::size_t> places;
+  for (NodeTextCache& cache : nodeTexts_) {
+    std::vector<std::string> texts(next.size());
+    std::vector<std::string> contextes(next.size());
+    if (cache.valid && cache.texts.size() == before.size()) {
+      if (places.empty()) places = placesInchangees(before, next);
+      const bool withContext = cache.contextes.size() == before.size();
+      for (std::size_t i = 0; i < next.size(); ++i) {
+        if (places[i] == kNulle) continue;
+        texts[i] = std::move(cache.texts[places[i]]);
+        cache.texts[places[i]].clear();  // a repeated id takes it only once
+        if (withContext) contextes[i] = cache.contextes[places[i]];
+      }
     }
+    cache.texts = std::move(texts);
+    cache.contextes = std::move(contextes);
   }
-  cache.texts = std::move(texts);
-  cache.contextes = std::move(contextes);
 }
 
 std::vector<Edge>& EditorSession::ownEdges() {
@@ -858,7 +865,7 @@ const std::string& EditorSession::edgesText(ModeAnonymat anonymat) const {
     appendText(geometry, node.data.metadata.identity.gender);
     appendText(geometry, node.data.metadata.identity.lifeSymbol);
   }
-  EdgeTextCache& cache = edgeTexts_;
+  EdgeTextCache& cache = edgeTexts_[viewSlot(anonymat)];
   if (structure != cache.structure) {
     std::vector<Edge> marked = aretesMarquees(nodes(), edges());
     // A structural edit touches a few lines: a line whose marked value is
@@ -918,7 +925,7 @@ const std::string& EditorSession::edgesText(ModeAnonymat anonymat) const {
 }
 
 EditorSession::NodeViewTexts EditorSession::nodeViewTexts(const OptionsVue& options) const {
-  NodeTextCache& cache = nodeTexts_;
+  NodeTextCache& cache = nodeTexts_[viewSlot(options.anonymat)];
   const std::string langue(cleLangue(currentLanguage()));
   if (!cache.valid || cache.evenements != options.evenements ||
       cache.anonymat != options.anonymat || cache.langue != langue ||
@@ -1047,21 +1054,28 @@ void writeListChanges(std::string& out, const std::vector<Text>& texts,
 std::string EditorSession::viewChanges(const OptionsVue& options, std::uint64_t since) const {
   const NodeViewTexts nodeList = nodeViewTexts(options);
   edgesText(options.anonymat);
-  const std::vector<std::string>& edgeList = edgeTexts_.texts;
+  const std::size_t slot = viewSlot(options.anonymat);
+  const std::vector<std::string>& edgeList = edgeTexts_[slot].texts;
 
-  SentView& sent = sent_;
-  const bool follows = since != 0 && since == sent.version;
+  // The answer named may be either view's: a mode switched on or off then
+  // sends only what the mode changes.
+  const SentView* base = nullptr;
+  for (const SentView& view : sent_) {
+    if (since != 0 && since == view.version) base = &view;
+  }
   std::string out = "{\"version\":";
-  out += std::to_string(++sent.version);
+  out += std::to_string(++lastVersion_);
   out += ",\"nodes\":";
-  writeListChanges(out, nodeList.inOrder, follows ? &sent.nodes : nullptr);
+  writeListChanges(out, nodeList.inOrder, base != nullptr ? &base->nodes : nullptr);
   out += ",\"edges\":";
-  writeListChanges(out, edgeList, follows ? &sent.edges : nullptr);
+  writeListChanges(out, edgeList, base != nullptr ? &base->edges : nullptr);
   // Small enough to send whole: the household panel needs it at every answer.
   out += ",\"foyers\":";
   out += stringify(foyersJson(nodes(), options.anonymat));
   out += '}';
 
+  SentView& sent = sent_[slot];
+  sent.version = lastVersion_;
   sent.nodes.resize(nodeList.inOrder.size());
   for (std::size_t i = 0; i < nodeList.inOrder.size(); ++i) {
     if (sent.nodes[i] != *nodeList.inOrder[i]) sent.nodes[i] = *nodeList.inOrder[i];

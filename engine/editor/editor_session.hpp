@@ -13,6 +13,7 @@
 // Times are given by the caller, in milliseconds (the engine has no clock):
 // they drive the coalescing of keyed changes and date new events.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -247,7 +248,10 @@ class EditorSession {
     std::vector<std::string> texts;
     std::string text;  // the whole list
   };
-  mutable EdgeTextCache edgeTexts_;
+  // One cache a view: the view drawn under an anonymity mode and the real
+  // view the sheets keep showing then are asked for in turn after every
+  // change, and neither may throw the other's texts away.
+  mutable std::array<EdgeTextCache, 2> edgeTexts_;
 
   // Each node's text as shown, by position in the node list; empty when it
   // must be written again.
@@ -262,7 +266,7 @@ class EditorSession {
     // anonymisation changed is written again. Carried with the texts.
     std::vector<std::string> contextes;
   };
-  mutable NodeTextCache nodeTexts_;
+  mutable std::array<NodeTextCache, 2> nodeTexts_;
 
   // The persons' code numbers, kept while the ids and patient marks in node
   // order stay the same: a keystroke does not sort the persons again.
@@ -273,13 +277,16 @@ class EditorSession {
   mutable NumberCache numbers_;
   const std::vector<long long>& personNumbersNow() const;
 
-  // The texts of the last viewChanges answer, which the next one is written against.
+  // The texts of the last viewChanges answer of each view, which the next
+  // one is written against; versions are drawn from one counter, so that the
+  // answer named is found whichever view it was.
   struct SentView {
     std::uint64_t version = 0;
     std::vector<std::string> nodes;
     std::vector<std::string> edges;
   };
-  mutable SentView sent_;
+  mutable std::array<SentView, 2> sent_;
+  mutable std::uint64_t lastVersion_ = 0;
 };
 
 }  // namespace zir

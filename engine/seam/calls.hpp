@@ -29,15 +29,18 @@ GenogramDocument documentArg(const Json& args, std::size_t index);
 // The argument at `index` as a whole number (a JavaScript number without a
 // fraction, within 2^53); refused otherwise.
 long long integerArg(const Json& args, std::size_t index);
-// The argument at `index` as a list, each item read by T::fromJson; refused
-// when it is not a list.
+// The argument at `index` as a list of T, each read by T::fromJson; refused
+// when it is not a list of objects.
 template <class T>
 std::vector<T> listArg(const Json& args, std::size_t index) {
   const Json& value = arg(args, index);
   if (!value.is_array()) throw Refus("seam.argument", {{"position", index}});
   std::vector<T> out;
   out.reserve(value.size());
-  for (const Json& item : value) out.push_back(T::fromJson(item));
+  for (const Json& item : value) {
+    if (!item.is_object()) throw Refus("seam.argument", {{"position", index}});
+    out.push_back(T::fromJson(item));
+  }
   return out;
 }
 

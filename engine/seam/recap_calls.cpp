@@ -8,27 +8,6 @@
 namespace zir::seam {
 namespace {
 
-// The nodes and edges as the editor displays them, at `index` and `index + 1`.
-GenogramDocument displayedArg(const Json& args, std::size_t index) {
-  const Json& nodes = arg(args, index);
-  const Json& edges = arg(args, index + 1);
-  if (!nodes.is_array()) throw Refus("seam.argument", {{"position", index}});
-  if (!edges.is_array()) throw Refus("seam.argument", {{"position", index + 1}});
-  return documentFromJson(Json{{"nodes", nodes}, {"edges", edges}});
-}
-
-std::vector<RecapEvent> eventsArg(const Json& args, std::size_t index) {
-  const Json& value = arg(args, index);
-  if (!value.is_array()) throw Refus("seam.argument", {{"position", index}});
-  std::vector<RecapEvent> out;
-  out.reserve(value.size());
-  for (const Json& item : value) {
-    if (!item.is_object()) throw Refus("seam.argument", {{"position", index}});
-    out.push_back(RecapEvent::fromJson(item));
-  }
-  return out;
-}
-
 Json eventsJson(const std::vector<RecapEvent>& events) {
   Json out = Json::array();
   for (const RecapEvent& event : events) out.push_back(event.toJson());
@@ -64,24 +43,24 @@ void addRecapCalls(CallTable& table) {
   };
   // [nodes, edges] -> events in date order
   table["collectRecordEvents"] = [](const Json& a) {
-    const GenogramDocument displayed = displayedArg(a, 0);
-    return eventsJson(collectRecordEvents(displayed.nodes, displayed.edges));
+    return eventsJson(collectRecordEvents(listArg<Node>(a, 0), listArg<Edge>(a, 1)));
   };
   // [events, filters] -> events kept
   table["filterRecapEvents"] = [](const Json& a) {
-    return eventsJson(filterRecapEvents(eventsArg(a, 0), RecapFilters::fromJson(arg(a, 1))));
+    return eventsJson(
+        filterRecapEvents(listArg<RecapEvent>(a, 0), RecapFilters::fromJson(arg(a, 1))));
   };
   // [events, "date" | "personne" | "categorie"] -> events
   table["sortRecapEvents"] = [](const Json& a) {
     const std::optional<RecapOrder> order = recapOrderFromKey(textArg(a, 1));
     if (!order) throw Refus("seam.argument", {{"position", 1}});
-    return eventsJson(sortRecapEvents(eventsArg(a, 0), *order));
+    return eventsJson(sortRecapEvents(listArg<RecapEvent>(a, 0), *order));
   };
   // [displayed events, checked keys, "YYYY-MM-DD", title, anonymised] -> the
   // file's text, written here so that its key order and number forms are the
   // engine's on every target.
   table["buildEventsFile"] = [](const Json& a) {
-    const std::vector<RecapEvent> displayed = eventsArg(a, 0);
+    const std::vector<RecapEvent> displayed = listArg<RecapEvent>(a, 0);
     const std::set<std::string> checked = keysArg(a, 1);
     const std::string date = textArg(a, 2);
     if (!isoDay(date)) throw Refus("seam.argument", {{"position", 2}});

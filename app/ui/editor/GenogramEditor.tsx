@@ -305,6 +305,7 @@ function EditeurOuvert({
         choisirFoyer: controleur.choisirFoyer,
         validerPrenom: controleur.validerPrenom,
         annulerPrenom: controleur.annulerPrenom,
+        prenomEnregistre: controleur.prenomEnregistre,
       }),
     [controleur],
   );

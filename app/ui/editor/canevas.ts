@@ -15,6 +15,8 @@ export interface RappelsCanevas {
   choisirFoyer(label: string): void;
   validerPrenom(texte: string): void;
   annulerPrenom(): void;
+  /** The stored first name of a person (the canvas may draw a code or initials instead). */
+  prenomEnregistre(personId: string): string;
 }
 
 // The frame lets the pointer through to what lies under it; its name button takes its own.
@@ -81,6 +83,7 @@ export class AdaptationCanevas {
     if (noeud.type === 'genogram' && noeud.data.editing) {
       adapte.data = {
         ...noeud.data,
+        prenomSaisi: this.rappels.prenomEnregistre(noeud.id),
         onCommitName: this.rappels.validerPrenom,
         onCancelName: this.rappels.annulerPrenom,
       };

@@ -119,7 +119,7 @@ export class ControleurEditeur {
   private readonly abonnes = new Set<() => void>();
   private readonly ecritures: FileEcritures<PatientRecord>;
   private vueCourante: { cle: string; vue: VueEditeur; version: number } | null = null;
-  private reelleCourante: { cle: string; vue: VueEditeur } | null = null;
+  private reelleCourante: { cle: string; vue: VueEditeur; version: number } | null = null;
   private parId = new Map<string, VueNoeud>();
   private branchesCourantes: { cle: string; arbre: readonly Branche[] } | null = null;
   private tailleCourante: { cle: string; taille: number } | null = null;
@@ -273,11 +273,18 @@ export class ControleurEditeur {
     if (this.etat.anonymat === 'aucun') return this.vue();
     const { revision, foyer, renommage, evenements } = this.etat;
     const cle = JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
-    if (this.reelleCourante?.cle !== cle) {
-      const { nodes, edges } = this.session.vue({ foyerSelectionne: foyer, renommage, evenements });
-      this.reelleCourante = { cle, vue: { nodes, edges, foyers: {} } };
-    }
-    return this.reelleCourante.vue;
+    if (this.reelleCourante?.cle === cle) return this.reelleCourante.vue;
+    // Like the canvas's view, only what changed crosses the seam; the session
+    // keeps this view's last answer apart from the one drawn under the mode.
+    const avant = this.reelleCourante;
+    const changements = this.session.vueDepuis({ foyerSelectionne: foyer, renommage, evenements }, avant?.version ?? 0);
+    const vue: VueEditeur = {
+      nodes: appliquerChangements(avant?.vue.nodes ?? [], changements.nodes),
+      edges: appliquerChangements(avant?.vue.edges ?? [], changements.edges),
+      foyers: {},
+    };
+    this.reelleCourante = { cle, vue, version: changements.version };
+    return vue;
   }
 
   /**
@@ -829,15 +836,14 @@ export class ControleurEditeur {
   readonly validerPrenom = (texte: string): void => {
     const personne = this.etat.renommage;
     if (personne === null) return;
-    // Under an anonymity mode the field starts from the drawn name (P3, J.):
-    // leaving it as it was must not write that over the real first name.
-    const affiche = this.noeud(personne);
-    const inchange =
-      this.etat.anonymat !== 'aucun' &&
-      estPersonne(affiche) &&
-      texte === (affiche.data.metadata.identity.firstName ?? '');
-    if (!inchange) this.executer({ type: 'renameInline', personId: personne, text: texte });
+    this.executer({ type: 'renameInline', personId: personne, text: texte });
     this.modifier({ renommage: null });
+  };
+
+  /** The first name the inline field starts from: as stored, whatever the canvas draws under a mode. */
+  readonly prenomEnregistre = (personId: string): string => {
+    const noeud = this.vueReelle().nodes.find((n) => n.id === personId);
+    return estPersonne(noeud) ? (noeud.data.metadata.identity.firstName ?? '') : '';
   };
 
   readonly annulerPrenom = (): void => {

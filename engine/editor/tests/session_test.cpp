@@ -877,6 +877,31 @@ TEST_F(EditorSessionTest, TheViewChangesHoldOnlyWhatChangedSinceTheAnswerNamed) 
   }
 }
 
+TEST_F(EditorSessionTest, TheViewUnderAModeAndTheRealViewAskedInTurnEachSendOnlyWhatChanged) {
+  // Under a mode the canvas draws one view and the sheets read the other,
+  // both after every change: neither may make the other send everything.
+  setTextCollator(makeIcuCollator());
+  EditorSession session = openSession(smallFamily());
+  const OptionsVue real = options(std::nullopt, std::nullopt);
+  const OptionsVue codes = options(std::nullopt, std::nullopt, true, ModeAnonymat::codes);
+  HeldView drawn;
+  HeldView sheets;
+  drawn.update(session, codes);
+  sheets.update(session, real);
+
+  session.updatePerson("node-8", "identity", "birthDate", "1950", 0);
+  drawn.update(session, codes);
+  sheets.update(session, real);
+  for (const HeldView* held : {&drawn, &sheets}) {
+    ASSERT_TRUE(held->last["nodes"].contains("indices"));
+    ASSERT_EQ(held->last["nodes"]["elements"].size(), 1u);
+    EXPECT_EQ(held->last["nodes"]["elements"][0]["id"], "node-8");
+    EXPECT_EQ(held->last["edges"]["indices"], Json::array());
+  }
+  EXPECT_EQ(drawn.text(), stringify(session.view(codes)));
+  EXPECT_EQ(sheets.text(), stringify(session.view(real)));
+}
+
 // Cousins c1 and c2: their parents a and b are children of g1 and g2.
 TEST_F(EditorSessionTest, AnAnonymisationModeRewritesThePersonsAndAKeystrokeStillOneNode) {
   setTextCollator(makeIcuCollator());

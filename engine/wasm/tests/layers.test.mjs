@@ -1,26 +1,10 @@
 // The branches of the layers panel and what folding hides: the WebAssembly
 // module (in Node) and the native command-line tool give the same text.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileURLToPath } from 'node:url';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
-const wasmDir = resolve(root, 'app/generated');
-const cli = resolve(root, 'build/bin/ziridarivo-cli');
-
-const { default: createEngine } = await import(resolve(wasmDir, 'ziridarivo-engine.mjs'));
-const engine = await createEngine({ wasmBinary: readFileSync(resolve(wasmDir, 'ziridarivo-engine.wasm')) });
-
-function compare(langue, nom, args) {
-  const nativeOut = execFileSync(cli, ['call', '--langue', langue, nom, JSON.stringify(args)], { encoding: 'utf8' }).trim();
-  engine.appeler('setLanguage', JSON.stringify([langue]));
-  const wasmOut = engine.appeler(nom, JSON.stringify(args));
-  assert.equal(wasmOut, nativeOut, `${langue} ${nom}`);
-  return JSON.parse(wasmOut);
-}
+import { cli, compare, engine } from './both-builds.mjs';
 
 // The patient with both parents; his partner with both of hers; her brother,
 // whose unnamed partner brought her own parents (a branch inside a branch).

@@ -1,27 +1,10 @@
 // The events recap through both builds: the WebAssembly module (in Node) and
 // the native command-line tool collect, sort and write the events file to the
 // same text, accented names sorted alike by the browser's collator and ICU.
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileURLToPath } from 'node:url';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
-const wasmDir = resolve(root, 'app/generated');
-const cli = resolve(root, 'build/bin/ziridarivo-cli');
-
-const { default: createEngine } = await import(resolve(wasmDir, 'ziridarivo-engine.mjs'));
-const engine = await createEngine({ wasmBinary: readFileSync(resolve(wasmDir, 'ziridarivo-engine.wasm')) });
-
-function compare(langue, nom, args) {
-  const nativeOut = execFileSync(cli, ['call', '--langue', langue, nom, JSON.stringify(args)], { encoding: 'utf8' }).trim();
-  engine.appeler('setLanguage', JSON.stringify([langue]));
-  const wasmOut = engine.appeler(nom, JSON.stringify(args));
-  assert.equal(wasmOut, nativeOut, `${langue} ${nom}`);
-  return JSON.parse(wasmOut);
-}
+import { compare } from './both-builds.mjs';
 
 const person = (id, firstName, birthDate, timeline = []) => ({
   id,

@@ -3,12 +3,11 @@
 // file's first page holds the sheet alone (header, drawing, legend, footer).
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
+import { startShellJourney } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -61,30 +60,18 @@ const DOSSIER = {
   ],
 };
 
-let xvfb;
-let driver;
+let journey;
 let shell;
-let home;
 let files;
 let env;
 
 before(async () => {
-  home = mkdtempSync(join(tmpdir(), 'zir-print-home-'));
-  files = mkdtempSync(join(tmpdir(), 'zir-print-files-'));
-  xvfb = await startXvfb();
   // GTK's own dialogs in English, whatever the machine's language.
-  env = { ...shellEnvironment(xvfb.display, home), LC_ALL: 'C.UTF-8' };
-  driver = await startDriver(env);
-  shell = await openShell(driver.base, BINARY);
+  journey = await startShellJourney(BINARY, 'print', { LC_ALL: 'C.UTF-8' });
+  ({ shell, files, env } = journey);
 });
 
-after(async () => {
-  await shell?.close().catch(() => {});
-  driver?.stop();
-  xvfb?.stop();
-  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-  rmSync(files, { recursive: true, force: true });
-});
+after(() => journey?.stop());
 
 // The user is played by events sent to the X server, which runs no window
 // manager: the test gives a new window the keyboard focus itself.

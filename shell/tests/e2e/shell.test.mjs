@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { chooseFolderInDialog, openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
+import { chooseFolderInDialog, openShell, shellEnvironment, startDriver, startShellJourney, startXvfb } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -353,30 +353,18 @@ describe('desktop shell', () => {
 });
 
 describe('record export from the editor', () => {
-  let xvfb;
-  let driver;
+  let journey;
   let shell;
-  let home;
   let files;
   let env;
 
   before(async () => {
-    home = mkdtempSync(join(tmpdir(), 'zir-shell-home-'));
-    files = mkdtempSync(join(tmpdir(), 'zir-shell-export-'));
-    xvfb = await startXvfb();
     // The texts the journey reads are the French ones.
-    env = { ...shellEnvironment(xvfb.display, home), LANGUAGE: 'fr' };
-    driver = await startDriver(env);
-    shell = await openShell(driver.base, BINARY);
+    journey = await startShellJourney(BINARY, 'shell', { LANGUAGE: 'fr' });
+    ({ shell, files, env } = journey);
   });
 
-  after(async () => {
-    await shell?.close().catch(() => {});
-    driver?.stop();
-    xvfb?.stop();
-    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    rmSync(files, { recursive: true, force: true });
-  });
+  after(() => journey?.stop());
 
   const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
   const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');

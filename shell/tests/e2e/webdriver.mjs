@@ -3,7 +3,9 @@
 // driven when started with --automation, which the session passes.
 import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 async function freePort() {
@@ -165,5 +167,35 @@ export async function chooseFolderInDialog(shell, env, folder) {
     if (value !== 'en attente') return value;
     if (attempt > 150) throw new Error('timed out waiting for the folder chosen');
     await sleep(100);
+  }
+}
+
+/**
+ * What a journey through the shell starts with: a private home, a folder for
+ * the files it writes, an X server, the driver, and the shell open on them;
+ * `extraEnv` is added to the shell's environment. `stop()` ends them all and
+ * removes both folders.
+ */
+export async function startShellJourney(binary, name, extraEnv = {}) {
+  const journey = {
+    home: mkdtempSync(join(tmpdir(), `zir-${name}-home-`)),
+    files: mkdtempSync(join(tmpdir(), `zir-${name}-files-`)),
+  };
+  journey.stop = async () => {
+    await journey.shell?.close().catch(() => {});
+    journey.driver?.stop();
+    journey.xvfb?.stop();
+    rmSync(journey.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    rmSync(journey.files, { recursive: true, force: true });
+  };
+  try {
+    journey.xvfb = await startXvfb();
+    journey.env = { ...shellEnvironment(journey.xvfb.display, journey.home), ...extraEnv };
+    journey.driver = await startDriver(journey.env);
+    journey.shell = await openShell(journey.driver.base, binary);
+    return journey;
+  } catch (error) {
+    await journey.stop();
+    throw error;
   }
 }

@@ -5,6 +5,7 @@ import { composerSvg, type DocumentSvg, type VueLien, type VueNoeud } from '../.
 import { saveFile } from '../../../platform/download';
 import { traduire } from '../../messages';
 import { jourUtc } from '../views/memo';
+import { encodageDirect, encodageEnTache, type EncodagePng } from './encodagePng';
 
 export interface DemandeImage {
   /** The displayed lists (household frames are left to the composer to redraw). */
@@ -62,29 +63,18 @@ export function tailleBitmap(largeur: number, hauteur: number): { largeur: numbe
   return { largeur: arrondi(largeur * echelle), hauteur: arrondi(hauteur * echelle) };
 }
 
-/** The document drawn at twice its size (less when too large) over white, as PNG bytes; rejects when it cannot be drawn. */
-export function dessinerPng(svg: DocumentSvg): Promise<Blob> {
-  const source = URL.createObjectURL(new Blob([svg.markup], { type: 'image/svg+xml' }));
-  return new Promise<Blob>((resolve, reject) => {
+// Rows drawn at a time: the picture is drawn band after band into one small
+// canvas, and written as it goes; a canvas of the whole picture (a hundred
+// million pixels for a large family) costs more to set up than to draw.
+const HAUTEUR_BANDE = 64;
+
+function chargerImage(markup: string): Promise<HTMLImageElement> {
+  const source = URL.createObjectURL(new Blob([markup], { type: 'image/svg+xml' }));
+  return new Promise<HTMLImageElement>((resolve, reject) => {
     const image = new Image();
     image.onload = () => {
       URL.revokeObjectURL(source);
-      const { largeur, hauteur } = tailleBitmap(svg.width, svg.height);
-      const toile = document.createElement('canvas');
-      toile.width = largeur;
-      toile.height = hauteur;
-      const contexte = toile.getContext('2d');
-      if (!contexte) {
-        reject(new Error(`no drawing context for ${largeur} × ${hauteur}`));
-        return;
-      }
-      contexte.fillStyle = '#ffffff';
-      contexte.fillRect(0, 0, largeur, hauteur);
-      contexte.drawImage(image, 0, 0, largeur, hauteur);
-      toile.toBlob((png) => {
-        if (png) resolve(png);
-        else reject(new Error(`PNG encoding refused for ${largeur} × ${hauteur}`));
-      }, 'image/png');
+      resolve(image);
     };
     image.onerror = () => {
       URL.revokeObjectURL(source);
@@ -92,6 +82,86 @@ export function dessinerPng(svg: DocumentSvg): Promise<Blob> {
     };
     image.src = source;
   });
+}
+
+// Whether a video frame can copy a band's pixels into memory of ours; a
+// canvas read otherwise takes fresh memory for every band.
+let copieParImage = typeof VideoFrame === 'function';
+
+async function lireBande(
+  toile: HTMLCanvasElement,
+  contexte: CanvasRenderingContext2D,
+  lignes: number,
+  tampon: ArrayBuffer,
+): Promise<ArrayBuffer> {
+  if (copieParImage) {
+    try {
+      const image = new VideoFrame(toile, { timestamp: 0 });
+      try {
+        await image.copyTo(tampon, {
+          rect: { x: 0, y: 0, width: toile.width, height: lignes },
+          format: 'RGBA',
+          colorSpace: 'srgb',
+        });
+      } finally {
+        image.close();
+      }
+      return tampon;
+    } catch {
+      copieParImage = false;
+    }
+  }
+  return contexte.getImageData(0, 0, toile.width, lignes).data.buffer as ArrayBuffer;
+}
+
+async function dessinerEnBandes(image: HTMLImageElement, largeur: number, hauteur: number, encodage: EncodagePng) {
+  const bande = Math.min(HAUTEUR_BANDE, hauteur);
+  const toile = document.createElement('canvas');
+  toile.width = largeur;
+  toile.height = bande;
+  try {
+    const contexte = toile.getContext('2d', { alpha: false, willReadFrequently: true });
+    if (!contexte) throw new Error(`no drawing context for ${largeur} × ${bande}`);
+    // Two bands' memory: one is drawn while the other is written.
+    const libres = [new ArrayBuffer(largeur * bande * 4), new ArrayBuffer(largeur * bande * 4)];
+    const enCours: Promise<ArrayBuffer>[] = [];
+    for (let y = 0; y < hauteur; y += bande) {
+      const lignes = Math.min(bande, hauteur - y);
+      contexte.setTransform(1, 0, 0, 1, 0, 0);
+      contexte.fillStyle = '#ffffff';
+      contexte.fillRect(0, 0, largeur, bande);
+      contexte.setTransform(1, 0, 0, 1, 0, -y);
+      contexte.drawImage(image, 0, 0, largeur, hauteur);
+      if (libres.length === 0) libres.push(await enCours.shift()!);
+      const ecriture = encodage.ajouter(await lireBande(toile, contexte, lignes, libres.pop()!), lignes);
+      // Awaited below; a failure meanwhile is not left unheard.
+      ecriture.catch(() => {});
+      enCours.push(ecriture);
+    }
+    await Promise.all(enCours);
+    return await encodage.terminer();
+  } finally {
+    encodage.fermer();
+    toile.width = 0;
+  }
+}
+
+/** The document drawn at twice its size (less when too large) over white, as PNG bytes; rejects when it cannot be drawn. */
+export async function dessinerPng(svg: DocumentSvg): Promise<Blob> {
+  const image = await chargerImage(svg.markup);
+  const { largeur, hauteur } = tailleBitmap(svg.width, svg.height);
+  let encodage: EncodagePng;
+  try {
+    encodage = encodageEnTache(largeur, hauteur);
+  } catch {
+    return dessinerEnBandes(image, largeur, hauteur, encodageDirect(largeur, hauteur));
+  }
+  try {
+    return await dessinerEnBandes(image, largeur, hauteur, encodage);
+  } catch {
+    // A worker that could not start (or failed): the same work on this thread.
+    return dessinerEnBandes(image, largeur, hauteur, encodageDirect(largeur, hauteur));
+  }
 }
 
 export interface ServicesImage {

@@ -74,7 +74,7 @@ export function VuePersonne({ id, data, selected }: NodeViewProps<DonneesPersonn
       </div>
       {data.editing ? (
         <SaisiePrenom
-          prenom={metadata.identity.firstName ?? ''}
+          prenom={data.prenomSaisi ?? metadata.identity.firstName ?? ''}
           onCommit={data.onCommitName ?? ignorer}
           onCancel={data.onCancelName ?? ignorer}
         />

@@ -56,4 +56,26 @@ describe('person drawings kept per metadata object', () => {
     expect(annotationsDe(anne, 'fr', '2026-12-15').age).toBe('46');
     expect(notes.mock.calls.length).toBe(5);
   });
+
+  it('finds a drawing again by its content: a symbol whatever the names, the annotations as they were', () => {
+    // What an anonymity mode does to every person, and undoes when it goes off.
+    const symboles = vi.spyOn(dessin, 'symbolePersonne');
+    const notes = vi.spyOn(dessin, 'annotationsPersonne');
+    const reelle = personne({ firstName: 'Claire', lastName: 'Vidal', gender: 'femme', clinical: ['addiction'] });
+    const symbole = symboleDe('p-3', reelle);
+    const annotees = annotationsDe(reelle, 'fr', '2026-12-15');
+    const codee = personne({ ...reelle.identity, firstName: 'P3', lastName: '' });
+    expect(symboleDe('p-3', codee)).toBe(symbole);
+    expect(annotationsDe(codee, 'fr', '2026-12-15').nom.texte).toBe('P3');
+    const revenue = personne({ ...reelle.identity });
+    expect(symboleDe('p-3', revenue)).toBe(symbole);
+    expect(annotationsDe(revenue, 'fr', '2026-12-15')).toBe(annotees);
+    expect([symboles.mock.calls.length, notes.mock.calls.length]).toEqual([1, 2]);
+
+    // Anything else drawn changes the symbol: another gender, another node (its clip id).
+    const homme = symboleDe('p-3', personne({ ...reelle.identity, gender: 'homme' }));
+    expect(homme).not.toEqual(symbole);
+    expect(JSON.stringify(symboleDe('p-4', codee))).toContain('clin-p-4');
+    expect(symboles.mock.calls.length).toBe(3);
+  });
 });

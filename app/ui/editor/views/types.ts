@@ -36,6 +36,8 @@ export interface DonneesPersonne {
   analyse?: AnalysePersonne;
   /** The first name is being typed on the canvas. */
   editing?: boolean;
+  /** What the first-name field starts from: the stored first name, not the drawn one. */
+  prenomSaisi?: string;
   onCommitName?: (prenom: string) => void;
   onCancelName?: () => void;
 }
