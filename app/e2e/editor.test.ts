@@ -429,7 +429,8 @@ describe('genogram editor', () => {
 
   it('links from the starting person only to another one, through the guards, until Escape or the empty canvas', async () => {
     await ouvrirFamille();
-    const banniere = page.getByRole('status');
+    // The linking banner; the backup chip's status line is the page's other status.
+    const banniere = page.locator('.bandeau-liaison[role="status"]');
     await selectionner('patient');
     const commencer = (demande: { label: string; value?: string; kind?: 'union' }) =>
       page.evaluate((d) => window.editeurEssai!.controleur.operations.halo.onStartLink(d), demande);
@@ -475,7 +476,9 @@ describe('genogram editor', () => {
     await noeud('union-2').click();
     await cliquerLien('edge-fl');
     expect(await etat()).toMatchObject({ personne: null, lien: 'edge-fl' });
-    expect(await page.getByRole('status').locator('.bandeau-liaison-texte').textContent()).toContain('Proche');
+    expect(
+      await page.locator('.bandeau-liaison[role="status"]').locator('.bandeau-liaison-texte').textContent(),
+    ).toContain('Proche');
 
     await selectionner('node-emma');
     await expect.poll(async () => (await etat()).liaison).toBeNull();

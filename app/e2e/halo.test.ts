@@ -113,7 +113,8 @@ const entree = (nom: string) => page.getByRole('menuitem', { name: nom, exact: t
 const actions = () => page.getByRole('toolbar', { name: 'Actions sur la personne' });
 const membre = () => page.getByRole('complementary', { name: 'Fiche du membre' });
 const relation = () => page.getByRole('complementary', { name: 'Fiche de la relation' });
-const banniere = () => page.getByRole('status');
+// The linking banner; the backup chip's status line is the page's other status.
+const banniere = () => page.locator('.bandeau-liaison[role="status"]');
 /** The labels drawn on the lines, one text line per line of the label. */
 const libellesTraits = () =>
   page.locator('.vue-relation-libelle').evaluateAll((els) => els.map((e) => (e as HTMLElement).innerText));

@@ -1,7 +1,7 @@
 #include "core/write_permissions.hpp"
 
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -79,7 +79,8 @@ void WritePermissions::load() {
   if (!in) return;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const json stored = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!stored.is_object() || !stored.contains(kFoldersKey) || !stored[kFoldersKey].is_array()) return;
+  if (!stored.is_object() || !stored.contains(kFoldersKey) || !stored[kFoldersKey].is_array())
+    return;
   for (const json& folder : stored[kFoldersKey]) {
     if (!folder.is_string()) continue;
     const auto& path = folder.get_ref<const std::string&>();

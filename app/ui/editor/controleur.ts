@@ -559,12 +559,7 @@ export class ControleurEditeur {
     this.annulerCopieDossier();
     const champs = this.session.dossier();
     const { firstName, lastName } = this.identiteDossier(champs);
-    const texte = moteur.buildRecordFile(
-      this.dossier.id,
-      this.identiteDossier(champs),
-      documentDe(champs),
-      new Date(this.services.maintenant()).toISOString(),
-    );
+    const texte = this.texteFichier(this.services.maintenant(), champs);
     this.copieEnAttente = setTimeout(() => {
       this.copieEnAttente = null;
       void this.copierDossier({ id: this.dossier.id, firstName, lastName }, texte);
@@ -633,8 +628,7 @@ export class ControleurEditeur {
   }
 
   /** The record file of the genogram as it is now, stamped `maintenant`. */
-  private texteFichier(maintenant: number): string {
-    const champs = this.session.dossier();
+  private texteFichier(maintenant: number, champs: ChampsDossier = this.session.dossier()): string {
     return moteur.buildRecordFile(
       this.dossier.id,
       this.identiteDossier(champs),
