@@ -6,6 +6,7 @@ import { recordJournalEntry } from '../../storage/journal';
 import { deleteRecord, getSetting, listRecords, setSetting, type RecordSummary } from '../../storage/recordStore';
 import { isVaultConfigured } from '../../storage/vault';
 import { EcranAVenir } from '../EcranAVenir';
+import { openExampleRecord } from './exampleRecord';
 import { terminerLesEcritures } from '../editor/enregistrement';
 import { traduire } from '../messages';
 import { renderEmphasis } from '../renderEmphasis';
@@ -19,6 +20,8 @@ import { NotationReferences } from './NotationReferences';
 import { RecordCards } from './RecordCards';
 import { localToday, recordDisplayName } from './records';
 import { restoreRecordFile } from './restoreRecordFile';
+import { markWelcomeSeen, welcomeShownAtStart } from './welcomeFlag';
+import { WelcomePanel } from './WelcomePanel';
 
 export const INITIALS_SETTING = 'accueil-initiales';
 
@@ -105,7 +108,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
   const [initialsOnly, setInitialsOnly] = useState(false);
   const vaultConfigured = useScreenInputs(setInitialsOnly);
   const [settingsOpen, setSettingsOpen] = useState(false);
-  const [welcomeOpen, setWelcomeOpen] = useState(false);
+  const [welcomeOpen, setWelcomeOpen] = useState(welcomeShownAtStart);
   const [formOpen, setFormOpen] = useState(false);
   const [restoreError, setRestoreError] = useState('');
   const [passwordRequest, setPasswordRequest] = useState<PasswordRequest | null>(null);
@@ -181,7 +184,19 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
         onToggleSettings={() => setSettingsOpen((open) => !open)}
         onNewRecord={newRecord}
       />
-      {welcomeOpen && <EcranAVenir ecran="bienvenue" inline />}
+      {welcomeOpen && (
+        <WelcomePanel
+          onOpenExample={async () => {
+            const id = await openExampleRecord();
+            markWelcomeSeen();
+            onOpenPatient(id);
+          }}
+          onClose={() => {
+            markWelcomeSeen();
+            setWelcomeOpen(false);
+          }}
+        />
+      )}
       {settingsOpen ? (
         <EcranAVenir ecran="reglages" inline />
       ) : (

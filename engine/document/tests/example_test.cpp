@@ -113,8 +113,8 @@ TEST_F(Example, KinshipMarksFollowTheBlood) {
     bool incest;
     const char* degree;
   };
-  for (const Case& c : {Case{"Yann", "Zoé", true, "parent × enfant"},
-                        Case{"Hugo", "Sasha", false, nullptr}}) {
+  for (const Case& c :
+       {Case{"Yann", "Zoé", true, "parent × enfant"}, Case{"Hugo", "Sasha", false, nullptr}}) {
     const IncestMark mark = incestMark(bondBetween(c.a, c.b), doc.nodes, doc.edges);
     EXPECT_EQ(mark.incest, c.incest) << c.a << "-" << c.b;
     EXPECT_EQ(mark.degree, c.degree ? std::optional<std::string>(c.degree) : std::nullopt)
