@@ -85,14 +85,14 @@ describe('welcome panel', () => {
             const store = db.transaction('patients', 'readwrite').objectStore('patients');
             const all = store.getAll();
             all.onsuccess = () => {
-              const [entry] = all.result as { id: string }[];
-              const put = store.put({
-                id: entry!.id,
-                updatedAt: '2026-01-01T00:00:00.000Z',
-                vault: 2,
-                iv: 'AAAA',
-                data: 'AAAA',
-              });
+              // One character of the ciphertext (the longest text of the sealed entry) changed.
+              const entry = (all.result as Record<string, unknown>[])[0]!;
+              const [field, text] = Object.entries(entry)
+                .filter((pair): pair is [string, string] => typeof pair[1] === 'string')
+                .sort((a, b) => b[1].length - a[1].length)[0]!;
+              const at = Math.floor(text.length / 2);
+              const flipped = text[at] === 'A' ? 'B' : 'A';
+              const put = store.put({ ...entry, [field]: text.slice(0, at) + flipped + text.slice(at + 1) });
               put.onsuccess = () => {
                 db.close();
                 resolve();
