@@ -95,6 +95,9 @@ export const moteur = {
 
   /** The document of a new record: its index patient alone. */
   newRecordDocument: () => appeler<GenogramDocument>('newRecordDocument'),
+  /** The example genogram grown from a new record's index patient and counter (texts in the current language). */
+  construireExemple: (patient: unknown, nextId: number) =>
+    appeler<GenogramDocument>('construireExemple', patient, nextId),
 
   parseApproxDate: (text: string) => appeler<ApproxDate | null>('parseApproxDate', text),
   /** Whole years from the birth date to `reference` (to `today` when none); `today` is "YYYY-MM-DD". */

@@ -3,7 +3,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 
 import { requestPersistentStorage } from './platform/persistence';
-import { unregisterAllServiceWorkers } from './platform/serviceWorkers';
+import { registerOfflineApp, unregisterAllServiceWorkers } from './platform/serviceWorkers';
 import { finishBeforeClose, isDesktopShell } from './platform/shell';
 import { installErrorCapture, recordJournalEntry } from './storage/journal';
 import { AppRoot } from './ui/AppRoot';
@@ -23,6 +23,7 @@ async function start(): Promise<void> {
   installErrorCapture();
   void requestPersistentStorage();
   if (isDesktopShell()) void unregisterAllServiceWorkers();
+  else void registerOfflineApp();
   // Closing the window must not lose a change whose write has not started yet.
   finishBeforeClose(terminerLesEcritures);
 

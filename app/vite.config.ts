@@ -2,17 +2,21 @@ import { fileURLToPath } from 'node:url';
 
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { offlineApp } from './pwa/offlineApp';
 
 import { thirdPartyNotices } from './notices/vitePlugin.js';
 
 // The built files are served as they are: by the desktop shell from its own
 // URL scheme, and by a plain static server for the offline web application.
+// Both serve them from the root, and absolute addresses let a page opened on a
+// deeper path (answered with index.html) still find its scripts.
 export default defineConfig({
   root: '.',
-  base: './',
+  base: '/',
   plugins: [
     react(),
     ...thirdPartyNotices({ nativeNotices: fileURLToPath(new URL('./generated/native-notices.json', import.meta.url)) }),
+    offlineApp(),
   ],
   build: {
     outDir: 'dist',

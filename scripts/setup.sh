@@ -11,6 +11,7 @@ APT_PACKAGES=(
   emscripten
   chromium xvfb imagemagick poppler-utils fonts-noto-color-emoji
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xdotool python3
+  librsvg2-bin
 )
 
 missing=()

@@ -25,7 +25,9 @@ const FLAGS = [
   '--disable-sync',
 ];
 
-const TERMS = { 'genogramme-cgv-acceptees': JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' }) };
+const ACCEPTED = { 'genogramme-cgv-acceptees': JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' }) };
+// The welcome panel already seen, so that the other screens show as they are used day to day.
+const TERMS = { ...ACCEPTED, 'genogramme-bienvenue-vue': '1' };
 const PASSWORD = 'Rivière-Gel-2031';
 
 async function fillSetUp(page, withRecovery) {
@@ -481,6 +483,36 @@ const shots = [
           await page.locator('.vue-foyer-nom').first().click();
           await page.waitForTimeout(300);
           await page.mouse.move(5, 795);
+          },
+        },
+      ];
+    }),
+  // The welcome panel of a first start, and the example it opens laid out.
+  ...['fr', 'en'].flatMap((langue) => {
+    const locale = langue === 'fr' ? 'fr-FR' : 'en-GB';
+    const firstStart = async (page) => {
+      await page.locator('[data-ecran="coffre"]').waitFor();
+      await page.locator('input[type="password"]').nth(0).fill(PASSWORD);
+      await page.locator('input[type="password"]').nth(1).fill(PASSWORD);
+      await page.locator('input[type="checkbox"]').uncheck();
+      await page.locator('button[type="submit"]').click();
+      await page.locator('[data-ecran="bienvenue"]').waitFor();
+    };
+    return [
+      { name: `welcome-${langue}`, locale, storage: ACCEPTED, ready: '[data-ecran="bienvenue"]', prepare: firstStart },
+      {
+        name: `example-${langue}`,
+        locale,
+        storage: ACCEPTED,
+        height: 900,
+        ready: '.react-flow__node[data-id="patient"] .vue-personne-nom',
+        prepare: async (page) => {
+          await firstStart(page);
+          await page.locator('[data-ecran="bienvenue"] .bouton-primaire').click();
+          await page.locator('[data-ecran="editeur"] .react-flow__node[data-id="patient"]').waitFor();
+          // The view is fitted once the nodes are measured; let that frame pass.
+          await page.waitForTimeout(300);
+          await page.mouse.move(5, 895);
         },
       },
     ];

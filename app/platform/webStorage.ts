@@ -19,6 +19,16 @@ export function readStorage(key: string): string | null {
   }
 }
 
+/** Like readStorage, but undefined when the storage is missing or refuses the read. */
+export function readStorageIfReadable(key: string): string | null | undefined {
+  try {
+    const store = storage();
+    return store === null ? undefined : store.getItem(key);
+  } catch {
+    return undefined;
+  }
+}
+
 export function writeStorage(key: string, value: string): boolean {
   const store = storage();
   if (!store) return false;

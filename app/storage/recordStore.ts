@@ -147,11 +147,13 @@ async function putRecord(record: PatientRecord): Promise<PatientRecord> {
 /**
  * A new record for the given identity. Without `content` its genogram is the
  * index patient alone, carrying that identity; a restored file hands its own
- * content, stored as given in the same single write.
+ * content, stored as given in the same single write; the example is flagged
+ * `exemple` in that same write.
  */
 export async function createRecord(
   fields: Partial<RecordIdentity> = {},
   content?: GenogramContent,
+  options: { exemple?: boolean } = {},
 ): Promise<PatientRecord> {
   const now = nowIso();
   const identity = identityOf(fields);
@@ -160,7 +162,14 @@ export async function createRecord(
     const document = moteur.newRecordDocument();
     genogram = { nodes: withPatientIdentity(document.nodes, identity), edges: document.edges, nextId: document.nextId };
   }
-  return putRecord({ id: newRecordId(), ...identity, createdAt: now, updatedAt: now, ...genogram });
+  return putRecord({
+    id: newRecordId(),
+    ...identity,
+    createdAt: now,
+    updatedAt: now,
+    ...genogram,
+    ...(options.exemple ? { exemple: true } : {}),
+  });
 }
 
 /** Stores `record` with a new `updatedAt` (every other field kept) and answers the stored copy. */

@@ -1,6 +1,7 @@
 #include "document/document.hpp"
 #include "document/cleanup.hpp"
 #include "document/describe_edge.hpp"
+#include "document/example.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {
@@ -25,6 +26,15 @@ Json describeEdgeJson(const Json& args) {
   throw Refus("seam.lienInconnu", {{"id", edgeId}});
 }
 
+// [patient node, counter] -> the example grown from them.
+Json buildExampleJson(const Json& args) {
+  const Json& patient = arg(args, 0);
+  if (!patient.is_object()) throw Refus("seam.argument", {{"position", 0}});
+  const Json& counter = arg(args, 1);
+  if (!counter.is_number_integer()) throw Refus("seam.argument", {{"position", 1}});
+  return documentToJson(buildExample(Node::fromJson(patient), counter.get<long long>()));
+}
+
 }  // namespace
 
 void addDocumentCalls(CallTable& table) {
@@ -42,6 +52,7 @@ void addDocumentCalls(CallTable& table) {
     return edgesJson(applyCoupleFields(documentArg(a, 0).edges));
   };
   table["describeEdge"] = describeEdgeJson;
+  table["construireExemple"] = buildExampleJson;
 }
 
 }  // namespace zir::seam

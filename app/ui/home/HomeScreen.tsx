@@ -7,6 +7,7 @@ import { recordJournalEntry } from '../../storage/journal';
 import { deleteRecord, getSetting, listRecords, setSetting, type RecordSummary } from '../../storage/recordStore';
 import { isVaultConfigured } from '../../storage/vault';
 import { EcranAVenir } from '../EcranAVenir';
+import { openExampleRecord } from './exampleRecord';
 import { terminerLesEcritures } from '../editor/enregistrement';
 import { traduire } from '../messages';
 import { SettingsPanel } from '../reglages/SettingsPanel';
@@ -22,6 +23,8 @@ import { NotationReferences } from './NotationReferences';
 import { RecordCards } from './RecordCards';
 import { localToday, recordDisplayName } from './records';
 import { restoreRecordFile } from './restoreRecordFile';
+import { markWelcomeSeen, welcomeShownAtStart } from './welcomeFlag';
+import { WelcomePanel } from './WelcomePanel';
 
 export const INITIALS_SETTING = 'accueil-initiales';
 
@@ -108,7 +111,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
   const [initialsOnly, setInitialsOnly] = useState(false);
   const [vaultConfigured, setVaultConfigured] = useScreenInputs(setInitialsOnly);
   const [settingsOpen, setSettingsOpen] = useState(false);
-  const [welcomeOpen, setWelcomeOpen] = useState(false);
+  const [welcomeOpen, setWelcomeOpen] = useState(welcomeShownAtStart);
   const [formOpen, setFormOpen] = useState(false);
   const [restoreError, setRestoreError] = useState('');
   // Read when the screen is shown: the browser may have withdrawn the folder's permission meanwhile.
@@ -193,7 +196,19 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
         onToggleSettings={() => setSettingsOpen((open) => !open)}
         onNewRecord={newRecord}
       />
-      {welcomeOpen && <EcranAVenir ecran="bienvenue" inline />}
+      {welcomeOpen && (
+        <WelcomePanel
+          onOpenExample={async () => {
+            const id = await openExampleRecord();
+            markWelcomeSeen();
+            onOpenPatient(id);
+          }}
+          onClose={() => {
+            markWelcomeSeen();
+            setWelcomeOpen(false);
+          }}
+        />
+      )}
       {settingsOpen ? (
         <SettingsPanel
           statutSauvegarde={statutSauvegarde}
