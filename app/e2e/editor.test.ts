@@ -303,10 +303,11 @@ describe('genogram editor', () => {
     await page.evaluate(() => {
       const appels = { n: 0 };
       const { dessin } = window.editeurEssai!;
-      const symbole = dessin.symbolePersonne;
-      dessin.symbolePersonne = (node) => {
+      // The symbol does not depend on the names (it is found again by content): the annotations do.
+      const annotations = dessin.annotationsPersonne;
+      dessin.annotationsPersonne = (node, jour) => {
         appels.n += 1;
-        return symbole(node);
+        return annotations(node, jour);
       };
       (window as unknown as { appelsSymbole: typeof appels }).appelsSymbole = appels;
     });
