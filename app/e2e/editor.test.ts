@@ -303,17 +303,17 @@ describe('genogram editor', () => {
     await page.evaluate(() => {
       const appels = { n: 0 };
       const { dessin } = window.editeurEssai!;
-      // The symbol does not depend on the names (it is found again by content): the annotations do.
-      const annotations = dessin.annotationsPersonne;
-      dessin.annotationsPersonne = (node, jour) => {
+      const symbole = dessin.symbolePersonne;
+      dessin.symbolePersonne = (node) => {
         appels.n += 1;
-        return annotations(node, jour);
+        return symbole(node);
       };
       (window as unknown as { appelsSymbole: typeof appels }).appelsSymbole = appels;
     });
     await champ.press('Enter');
     await expect.poll(() => nomAffiche('node-emma')).toBe('Emmanuelle Bastide');
-    expect(await page.evaluate(() => (window as unknown as { appelsSymbole: { n: number } }).appelsSymbole.n)).toBe(1);
+    // No symbol is drawn again: the renamed person's does not depend on the names (found again by content).
+    expect(await page.evaluate(() => (window as unknown as { appelsSymbole: { n: number } }).appelsSymbole.n)).toBe(0);
 
     await page.keyboard.press('Control+z');
     await expect.poll(() => nomAffiche('node-emma')).toBe('Emma Bastide');
