@@ -312,7 +312,8 @@ describe('genogram editor', () => {
     });
     await champ.press('Enter');
     await expect.poll(() => nomAffiche('node-emma')).toBe('Emmanuelle Bastide');
-    expect(await page.evaluate(() => (window as unknown as { appelsSymbole: { n: number } }).appelsSymbole.n)).toBe(1);
+    // No symbol is drawn again: the renamed person's does not depend on the names (found again by content).
+    expect(await page.evaluate(() => (window as unknown as { appelsSymbole: { n: number } }).appelsSymbole.n)).toBe(0);
 
     await page.keyboard.press('Control+z');
     await expect.poll(() => nomAffiche('node-emma')).toBe('Emma Bastide');
