@@ -1,6 +1,8 @@
 #include "document/document.hpp"
 #include "document/cleanup.hpp"
 #include "document/describe_edge.hpp"
+#include "document/spoken_descriptions.hpp"
+#include "drawing/line_styles.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {
@@ -25,6 +27,19 @@ Json describeEdgeJson(const Json& args) {
   throw Refus("seam.lienInconnu", {{"id", edgeId}});
 }
 
+// The line as a screen reader says it, read on the lists given (the
+// anonymised lists under a mode).
+Json describeLinkJson(const Json& args) {
+  const GenogramDocument document = documentArg(args, 0);
+  const std::string edgeId = textArg(args, 1);
+  for (const Edge& edge : document.edges) {
+    if (edge.id != edgeId) continue;
+    return describeLink(describeEdge(edge, document.nodes, document.edges),
+                        libelleUnion(edge.data));
+  }
+  throw Refus("seam.lienInconnu", {{"id", edgeId}});
+}
+
 }  // namespace
 
 void addDocumentCalls(CallTable& table) {
@@ -42,6 +57,8 @@ void addDocumentCalls(CallTable& table) {
     return edgesJson(applyCoupleFields(documentArg(a, 0).edges));
   };
   table["describeEdge"] = describeEdgeJson;
+  table["describePerson"] = [](const Json& a) { return describePerson(Node::fromJson(arg(a, 0))); };
+  table["describeLink"] = describeLinkJson;
 }
 
 }  // namespace zir::seam
