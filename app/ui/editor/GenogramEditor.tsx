@@ -231,8 +231,20 @@ function useClavier(controleur: ControleurEditeur): void {
       );
       if (suppression !== null) {
         event.preventDefault();
-        if (suppression === 'supprimer-personne') void controleur.operations.halo.onDeletePerson();
-        else void controleur.operations.ficheLien.onDelete();
+        const fait =
+          suppression === 'supprimer-personne'
+            ? controleur.operations.halo.onDeletePerson()
+            : controleur.operations.ficheLien.onDelete();
+        // The focused element may be gone with what was deleted: the focus
+        // stays on the canvas rather than falling to the page.
+        const canevas = (event.target as Element).closest('.react-flow');
+        void fait.then(() =>
+          requestAnimationFrame(() => {
+            if (document.activeElement === document.body || !document.activeElement?.isConnected) {
+              canevas?.querySelector<HTMLElement>('.react-flow__node[tabindex="0"]')?.focus();
+            }
+          }),
+        );
         return;
       }
       // A space typed in a text field is a space.
