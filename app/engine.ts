@@ -377,12 +377,15 @@ interface VueNoeudCommun {
 export interface VuePersonne extends VueNoeudCommun {
   type: 'genogram';
   data: { metadata: PersonMetadata; evenements: boolean; editing?: true; [champ: string]: unknown };
+  /** The person as a screen reader says it, in the interface language, as shown (anonymised under a mode). */
+  ariaLabel: string;
 }
 
 export interface VuePointUnion extends VueNoeudCommun {
   type: 'union';
   data: Record<string, unknown>;
   focusable: false;
+  ariaRole: 'img';
   ariaLabel: string;
 }
 
@@ -412,6 +415,8 @@ export interface VueLien {
   data: RelationData;
   /** False on the left half of a couple line that has a right half. */
   focusable?: false;
+  /** The line as a screen reader says it: who it joins and its label. */
+  ariaLabel: string;
   [champ: string]: unknown;
 }
 
@@ -810,6 +815,10 @@ export const lectures = {
   ageText: (birthDate: string, deathDate: string, manualAge: string, today: string, deceased: boolean) =>
     appeler<string | null>('ageText', birthDate, deathDate, manualAge, today, deceased),
   describeEdge: (document: DocumentLu, edgeId: string) => appeler<DescriptionLien>('describeEdge', document, edgeId),
+  /** A person as a screen reader says it (the canvas view already carries it as `ariaLabel`). */
+  describePerson: (node: VuePersonne) => appeler<string>('describePerson', node),
+  /** A line as a screen reader says it, read on the lists given (anonymised ones under a mode). */
+  describeLink: (document: DocumentLu, edgeId: string) => appeler<string>('describeLink', document, edgeId),
   unionKinship: (document: DocumentLu, unionId: string) => appeler<ParenteTrouvee>('unionKinship', document, unionId),
   incestMark: (document: DocumentLu, edgeId: string) =>
     appeler<{ incest: boolean; degree: string | null }>('incestMark', document, edgeId),

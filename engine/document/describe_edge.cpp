@@ -36,7 +36,11 @@ EdgeDescription describe(const Edge& edge, const Lookup& lookup, const Partners&
       out.people.push_back(personName(*source));
     }
     const Node* child = lookup(edge.target);
-    if (child && child->isPerson()) out.child = personName(*child);
+    if (child && child->isPerson()) {
+      out.child = personName(*child);
+      const Identity& identity = child->data.metadata.identity;
+      out.childUnnamed = trimJs(identity.firstName + " " + identity.lastName).empty();
+    }
   } else {
     out.kind = "direct";
     addNameOf(out.people, edge.source, lookup);

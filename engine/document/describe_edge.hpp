@@ -16,6 +16,7 @@ struct EdgeDescription {
   std::string kind;                  // "couple", "filiation" or "direct"
   std::vector<std::string> people;   // display names; ends that are not persons are left out
   std::optional<std::string> child;  // filiation only, when the child is a person
+  bool childUnnamed = false;         // `child` is the stand-in for a person without a name
 
   // {"kind", "people", "child"}; `child` only when set.
   Json toJson() const;

@@ -4,10 +4,13 @@
 
 #include "base/js_text.hpp"
 #include "document/cleanup.hpp"
+#include "document/describe_edge.hpp"
 #include "document/kinship.hpp"
 #include "document/queries.hpp"
+#include "document/spoken_descriptions.hpp"
 #include "drawing/geometry.hpp"
 #include "drawing/households.hpp"
+#include "drawing/line_styles.hpp"
 #include "drawing/routing.hpp"
 #include "i18n/catalogue.hpp"
 
@@ -79,9 +82,12 @@ Json noeudVue(const Node& node, const OptionsVue& options) {
     Json& data = dataOf(shown);
     data["evenements"] = options.evenements;
     if (options.renommage && *options.renommage == node.id) data["editing"] = true;
+    shown["ariaLabel"] = describePerson(node);
   } else if (node.isUnion()) {
-    // A union point is reached through its couple line, never on its own.
+    // A union point is reached through its couple line, never on its own;
+    // without a role of its own its name would be dropped by screen readers.
     shown["focusable"] = false;
+    shown["ariaRole"] = "img";
     shown["ariaLabel"] = traduire("aria.pointUnion");
   }
   return shown;
@@ -141,8 +147,20 @@ std::vector<AnnotationsArete> annotationsAretes(const std::vector<Node>& nodes,
   return out;
 }
 
-Json areteVue(const Edge& marked, const AnnotationsArete& notes) {
+std::vector<std::string> descriptionsAretes(const std::vector<Node>& shown,
+                                            const std::vector<Edge>& edges) {
+  const DocumentIndex index(shown, edges);
+  std::vector<std::string> out;
+  out.reserve(edges.size());
+  for (const Edge& edge : edges) {
+    out.push_back(describeLink(describeEdge(edge, index), libelleUnion(edge.data)));
+  }
+  return out;
+}
+
+Json areteVue(const Edge& marked, const AnnotationsArete& notes, const std::string& description) {
   Json view = marked.toJson();
+  view["ariaLabel"] = description;
   Json& data = dataOf(view);
   const auto number = [](double v) { return Json(v); };
   const auto point = [](const Point& p) { return p.toJson(); };
@@ -155,24 +173,36 @@ Json areteVue(const Edge& marked, const AnnotationsArete& notes) {
   return view;
 }
 
-Json aretesAnnotees(const std::vector<Node>& nodes, const std::vector<Edge>& marked) {
+Json aretesAnnotees(const std::vector<Node>& nodes, const std::vector<Edge>& marked,
+                    const std::vector<Node>& shown) {
   const std::vector<AnnotationsArete> notes = annotationsAretes(nodes, marked);
+  const std::vector<std::string> spoken = descriptionsAretes(shown, marked);
   Json out = Json::array();
-  for (std::size_t i = 0; i < marked.size(); ++i) out.push_back(areteVue(marked[i], notes[i]));
+  for (std::size_t i = 0; i < marked.size(); ++i) {
+    out.push_back(areteVue(marked[i], notes[i], spoken[i]));
+  }
   return out;
 }
 
+Json aretesVue(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
+               const std::vector<Node>& shown) {
+  return aretesAnnotees(nodes, aretesMarquees(nodes, edges), shown);
+}
+
 Json aretesVue(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
-  return aretesAnnotees(nodes, aretesMarquees(nodes, edges));
+  return aretesVue(nodes, edges, nodes);
 }
 
 Json vueCanevas(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
                 const OptionsVue& options) {
   Json out = Json::object();
   out["nodes"] = noeudsVue(nodes, options);
-  out["edges"] = aretesVue(nodes, anonymatActif(options.anonymat)
-                                      ? anonymiseDocument({}, edges, options.anonymat).edges
-                                      : edges);
+  if (anonymatActif(options.anonymat)) {
+    const DocumentAnonyme shown = anonymiseDocument(nodes, edges, options.anonymat);
+    out["edges"] = aretesVue(nodes, shown.edges, shown.nodes);
+  } else {
+    out["edges"] = aretesVue(nodes, edges);
+  }
   out["foyers"] = foyersJson(nodes, options.anonymat);
   return out;
 }

@@ -42,7 +42,8 @@ struct OptionsVue {
 
 // Household frames (`data.selected` set on the selected one), then every
 // node: persons with `data.evenements` (and `data.editing` under inline
-// rename), union nodes not focusable with their spoken `ariaLabel`. Under an
+// rename) and their spoken `ariaLabel`, union nodes not focusable, read as
+// an image with their own `ariaLabel`. Under an
 // anonymisation mode the persons and the frames' labels are the anonymised
 // copies' (the selected household is still named by its real label).
 Json noeudsVue(const std::vector<Node>& nodes, const OptionsVue& options);
@@ -59,6 +60,8 @@ Json noeudVue(const Node& node, const OptionsVue& options);
 // elsewhere; the `union-left` half of a couple that has a `union-right` half
 // is not focusable (one focus stop per couple line).
 Json aretesVue(const std::vector<Node>& nodes, const std::vector<Edge>& edges);
+Json aretesVue(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
+               const std::vector<Node>& shown);
 
 // aretesVue in its stages. The kinship marks depend on the family structure
 // alone (and the interface language of their labels); the routing
@@ -78,8 +81,16 @@ struct AnnotationsArete {
 // One entry per marked edge, in edge order.
 std::vector<AnnotationsArete> annotationsAretes(const std::vector<Node>& nodes,
                                                 const std::vector<Edge>& marked);
-Json areteVue(const Edge& marked, const AnnotationsArete& notes);
-Json aretesAnnotees(const std::vector<Node>& nodes, const std::vector<Edge>& marked);
+// What a screen reader says of each edge, in edge order: the names of the
+// persons as drawn (`shown`: the anonymised copies under a mode) and the
+// label of the line as drawn (`edges`: the anonymised copies likewise).
+std::vector<std::string> descriptionsAretes(const std::vector<Node>& shown,
+                                            const std::vector<Edge>& edges);
+// `description` becomes the edge's `ariaLabel`.
+Json areteVue(const Edge& marked, const AnnotationsArete& notes, const std::string& description);
+// `shown` as for descriptionsAretes; `nodes` are where the persons stand.
+Json aretesAnnotees(const std::vector<Node>& nodes, const std::vector<Edge>& marked,
+                    const std::vector<Node>& shown);
 
 // {"nodes": noeudsVue, "edges": aretesVue, "foyers": anonymised household
 // label -> real label}; under an anonymisation mode the lines lose their

@@ -875,17 +875,23 @@ const std::string& EditorSession::edgesText(ModeAnonymat anonymat) const {
     const std::vector<std::size_t> places = placesInchangees(cache.marked, marked);
     std::vector<std::string> texts(marked.size());
     std::vector<AnnotationsArete> notes(marked.size());
+    std::vector<std::string> spoken(marked.size());
     for (std::size_t i = 0; i < marked.size(); ++i) {
       const std::size_t j = places[i];
-      if (j == kNulle || j >= cache.texts.size() || j >= cache.notes.size()) continue;
+      if (j == kNulle || j >= cache.texts.size() || j >= cache.notes.size() ||
+          j >= cache.spoken.size()) {
+        continue;
+      }
       texts[i] = std::move(cache.texts[j]);
       cache.texts[j].clear();  // a repeated id takes it only once
       notes[i] = cache.notes[j];
+      spoken[i] = cache.spoken[j];
     }
     cache.marked = std::move(marked);
     cache.structure = std::move(structure);
     cache.texts = std::move(texts);
     cache.notes = std::move(notes);
+    cache.spoken = std::move(spoken);
     cache.valid = false;
   }
   if (anonymat != cache.anonymat) {
@@ -896,16 +902,45 @@ const std::string& EditorSession::edgesText(ModeAnonymat anonymat) const {
     cache.anonymat = anonymat;
     cache.valid = false;
   }
+  // The spoken descriptions read the persons' names, which no key above
+  // follows: they are worked out each time and a line whose description
+  // moved is written again.
+  const bool anonymise = anonymatActif(anonymat);
+  std::vector<std::string> spoken;
+  if (anonymise) {
+    const std::vector<long long>& numbers = personNumbersNow();
+    const std::vector<std::pair<std::string, std::string>> labels = householdLabels(nodes());
+    std::vector<Node> shown;
+    shown.reserve(nodes().size());
+    for (std::size_t i = 0; i < nodes().size(); ++i) {
+      const Node& node = nodes()[i];
+      shown.push_back(node.isPerson() ? anonymiseNode(node, anonymat, numbers[i],
+                                                      householdLabelOf(node, labels))
+                                      : node);
+    }
+    std::vector<Edge> lines;
+    lines.reserve(cache.marked.size());
+    for (const Edge& edge : cache.marked) lines.push_back(anonymiseEdge(edge));
+    spoken = descriptionsAretes(shown, lines);
+  } else {
+    spoken = descriptionsAretes(nodes(), cache.marked);
+  }
+  cache.spoken.resize(spoken.size());
+  for (std::size_t i = 0; i < spoken.size() && i < cache.texts.size(); ++i) {
+    if (spoken[i] == cache.spoken[i]) continue;
+    cache.texts[i].clear();
+    cache.spoken[i] = std::move(spoken[i]);
+    cache.valid = false;
+  }
   if (!cache.valid || geometry != cache.geometry) {
     std::vector<AnnotationsArete> notes = annotationsAretes(nodes(), cache.marked);
     std::size_t size = 2;
-    const bool anonymise = anonymatActif(anonymat);
     for (std::size_t i = 0; i < notes.size(); ++i) {
       if (cache.texts[i].empty() || i >= cache.notes.size() || !(notes[i] == cache.notes[i])) {
         const Edge& marked = cache.marked[i];
         cache.texts[i] = stringify(anonymise && !marked.data.eventLabel.empty()
-                                       ? areteVue(anonymiseEdge(marked), notes[i])
-                                       : areteVue(marked, notes[i]));
+                                       ? areteVue(anonymiseEdge(marked), notes[i], cache.spoken[i])
+                                       : areteVue(marked, notes[i], cache.spoken[i]));
       }
       size += cache.texts[i].size() + 1;
     }

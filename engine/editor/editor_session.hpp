@@ -246,6 +246,9 @@ class EditorSession {
     std::vector<AnnotationsArete> notes;
     ModeAnonymat anonymat = ModeAnonymat::aucun;  // the mode the texts were written under
     std::vector<std::string> texts;
+    // What each text says to a screen reader: it reads the names of other
+    // nodes, so a rename or another mode rewrites the lines it touches.
+    std::vector<std::string> spoken;
     std::string text;  // the whole list
   };
   // One cache a view: the view drawn under an anonymity mode and the real

@@ -2,6 +2,8 @@
 #include "document/cleanup.hpp"
 #include "document/describe_edge.hpp"
 #include "document/example.hpp"
+#include "document/spoken_descriptions.hpp"
+#include "drawing/line_styles.hpp"
 #include "seam/calls.hpp"
 
 namespace zir::seam {
@@ -35,6 +37,19 @@ Json buildExampleJson(const Json& args) {
   return documentToJson(buildExample(Node::fromJson(patient), counter.get<long long>()));
 }
 
+// The line as a screen reader says it, read on the lists given (the
+// anonymised lists under a mode).
+Json describeLinkJson(const Json& args) {
+  const GenogramDocument document = documentArg(args, 0);
+  const std::string edgeId = textArg(args, 1);
+  for (const Edge& edge : document.edges) {
+    if (edge.id != edgeId) continue;
+    return describeLink(describeEdge(edge, document.nodes, document.edges),
+                        libelleUnion(edge.data));
+  }
+  throw Refus("seam.lienInconnu", {{"id", edgeId}});
+}
+
 }  // namespace
 
 void addDocumentCalls(CallTable& table) {
@@ -53,6 +68,8 @@ void addDocumentCalls(CallTable& table) {
   };
   table["describeEdge"] = describeEdgeJson;
   table["construireExemple"] = buildExampleJson;
+  table["describePerson"] = [](const Json& a) { return describePerson(Node::fromJson(arg(a, 0))); };
+  table["describeLink"] = describeLinkJson;
 }
 
 }  // namespace zir::seam

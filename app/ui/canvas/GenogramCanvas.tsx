@@ -23,6 +23,7 @@ import {
   useCallback,
   useLayoutEffect,
   useMemo,
+  useRef,
   type ComponentType,
   type MouseEvent,
   type ReactNode,
@@ -31,6 +32,7 @@ import { flushSync } from 'react-dom';
 
 import { toEdgeChanges, toNodeChanges } from './changes';
 import { findNodeElements, NO_DRAG_CLASS } from './dom';
+import { useOrdreTabulation } from './ordreTabulation';
 import type { CanvasEdge, CanvasNode, CanvasSide, EdgeChange, EdgeViewProps, NodeChange, NodeViewProps } from './types';
 
 /** The canvas services work only inside this context. */
@@ -187,8 +189,12 @@ export function GenogramCanvas<N extends CanvasNode = CanvasNode, E extends Canv
     [onNodeDragStart],
   );
 
+  const racine = useRef<HTMLDivElement>(null);
+  useOrdreTabulation(racine);
+
   return (
     <ReactFlow
+      ref={racine}
       nodes={nodes as unknown as Node[]}
       edges={edges as unknown as Edge[]}
       nodeTypes={flowNodeTypes}

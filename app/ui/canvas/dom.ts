@@ -36,6 +36,11 @@ export function nodeIdOfElement(element: EventTarget | null): string | null {
   return el.getAttribute('data-id');
 }
 
+/** The id of the node whose element is this one or holds it (a field or button inside a node). */
+export function nodeIdAround(element: EventTarget | null): string | null {
+  return nodeIdOfElement(elementOf(element)?.closest(`.${NODE_CLASS}`) ?? null);
+}
+
 export function isInsideCanvas(element: EventTarget | null): boolean {
   return elementOf(element)?.closest(`.${CANVAS_CLASS}`) != null;
 }

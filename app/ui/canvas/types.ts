@@ -23,7 +23,9 @@ export interface CanvasNode<D extends Record<string, unknown> = Record<string, u
   deletable?: boolean;
   zIndex?: number;
   style?: CSSProperties;
+  /** What a screen reader says of the node, and as what (`group` when focusable, none otherwise). */
   ariaLabel?: string;
+  ariaRole?: string;
 }
 
 export interface CanvasEdge<D extends Record<string, unknown> = Record<string, unknown>> {
@@ -38,6 +40,7 @@ export interface CanvasEdge<D extends Record<string, unknown> = Record<string, u
   /** Written by selection changes. */
   selected?: boolean;
   focusable?: boolean;
+  /** What a screen reader says of the edge. */
   ariaLabel?: string;
 }
 

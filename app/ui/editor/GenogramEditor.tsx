@@ -16,6 +16,8 @@ import { encryptExport } from '../../storage/vault';
 import {
   findNodeElement,
   GenogramCanvas,
+  isInsideCanvas,
+  nodeIdAround,
   nodeIdOfElement,
   useCanvasApi,
   type CanvasEdge,
@@ -44,7 +46,7 @@ import { PersonSearch } from './recherche';
 import { HouseholdPanel } from './foyer';
 import { AnalysisPanel, ProjectionCanevas } from './analyse';
 import { ContexteEditeur, type Editeur, type EtatEditeur } from './operations';
-import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
+import { arrowNeighbour, canvasKeyAction, dansChampEditable, deleteKeyAction, raccourciHistorique } from './raccourcis';
 import { MemberSheet, RelationSheet } from './sheets';
 import { ContexteGardes } from './sheets/lecture';
 
@@ -184,12 +186,16 @@ function lectures(controleur: ControleurEditeur, etat: EtatEditeur, vue: VueEdit
   };
 }
 
+const FLECHES = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight']);
+
 /**
  * The editor's keys. While capturing: Escape ends linking mode before
  * anything else sees it, then the history shortcuts outside text fields.
  * Once the key has passed everything else (the quick-add toolbar's menus and
- * the member sheet close on Escape and mark the key as used): Escape releases
- * the selected person, Enter or Space on a focused node acts like a click.
+ * the member sheet close on Escape and mark the key as used): arrows move
+ * from person to person, Backspace and Delete ask to delete what is
+ * selected, Escape releases the selected person, Enter or Space on a focused
+ * node acts like a click.
  */
 function useClavier(controleur: ControleurEditeur): void {
   useEffect(() => {
@@ -210,14 +216,58 @@ function useClavier(controleur: ControleurEditeur): void {
     };
     const apresLesAutres = (event: KeyboardEvent) => {
       if (event.defaultPrevented) return;
-      // A space typed in a text field is a space.
-      if (event.key === ' ' && dansChampEditable(event.target)) return;
+      const dansSaisie = dansChampEditable(event.target);
       const etat = controleur.getSnapshot();
+      // The inline first-name field keeps its arrows for its caret.
+      const depuis = FLECHES.has(event.key) && !dansSaisie ? nodeIdAround(event.target) : null;
+      if (depuis !== null) {
+        const { nodes, masques } = controleur.vueAffichee();
+        const vers = arrowNeighbour(
+          nodes.filter((n) => !masques.has(n.id)),
+          depuis,
+          event.key,
+        );
+        if (vers === null) return;
+        event.preventDefault();
+        findNodeElement(vers)?.focus();
+        // The selection follows the focus, except while the second person of a link is being chosen.
+        if (etat.personne !== null && etat.liaison === null) controleur.surClicNoeud(vers);
+        return;
+      }
+      const suppression = deleteKeyAction(
+        event.key,
+        etat.personne,
+        etat.lien,
+        isInsideCanvas(event.target),
+        dansSaisie,
+      );
+      if (suppression !== null) {
+        event.preventDefault();
+        const fait =
+          suppression === 'supprimer-personne'
+            ? controleur.operations.halo.onDeletePerson()
+            : controleur.operations.ficheLien.onDelete();
+        // The focused element may be gone with what was deleted: the focus
+        // stays on the canvas rather than falling to the page.
+        const canevas = (event.target as Element).closest('.react-flow');
+        void fait.then(() =>
+          requestAnimationFrame(() => {
+            if (document.activeElement === document.body || !document.activeElement?.isConnected) {
+              canevas?.querySelector<HTMLElement>('.react-flow__node[tabindex="0"]')?.focus();
+            }
+          }),
+        );
+        return;
+      }
+      // A space typed in a text field is a space.
+      if (event.key === ' ' && dansSaisie) return;
       const action = canvasKeyAction(event.key, nodeIdOfElement(event.target), etat.liaison !== null, etat.personne);
       if (action === null) return;
       if (action.type === 'liberer') {
-        // The open sheet has its own Escape; linking mode was handled while capturing.
-        if (etat.ficheOuverte || etat.liaison || etat.personne === null) return;
+        // The open sheet, the print preview and dialogs have their own Escape;
+        // linking mode was handled while capturing.
+        if (etat.ficheOuverte || etat.apercuOuvert || etat.liaison || etat.personne === null) return;
+        if (document.querySelector('[aria-modal="true"]')) return;
         const liberee = etat.personne;
         // With a person selected there is no selected line or household and, the
         // sheet being closed, releasing is what a click on the empty canvas does.

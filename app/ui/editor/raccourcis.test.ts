@@ -1,7 +1,14 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 
-import { canvasKeyAction, dansChampEditable, raccourciHistorique } from './raccourcis';
+import {
+  arrowNeighbour,
+  canvasKeyAction,
+  dansChampEditable,
+  deleteKeyAction,
+  raccourciHistorique,
+  type NoeudPlace,
+} from './raccourcis';
 
 const touche = (key: string, mods: Partial<Record<'ctrlKey' | 'metaKey' | 'shiftKey' | 'altKey', boolean>> = {}) => ({
   key,
@@ -68,5 +75,50 @@ describe('canvasKeyAction', () => {
     ['another key on a focused node', 'a', 'p2', false, null, null],
   ] as const)('%s', (_, key, focused, linking, selected, attendu) => {
     expect(canvasKeyAction(key, focused, linking, selected)).toEqual(attendu);
+  });
+});
+
+describe('deleteKeyAction', () => {
+  it.each([
+    ['Delete, person selected, on the canvas', 'Delete', 'p', null, true, false, 'supprimer-personne'],
+    ['Backspace, person and line selected: the person', 'Backspace', 'p', 'e', true, false, 'supprimer-personne'],
+    ['Backspace, line selected', 'Backspace', null, 'e', true, false, 'supprimer-lien'],
+    ['nothing selected', 'Delete', null, null, true, false, null],
+    ['focus outside the canvas', 'Delete', 'p', 'e', false, false, null],
+    ['focus in a text field on the canvas', 'Backspace', 'p', null, true, true, null],
+    ['another key', 'x', 'p', 'e', true, false, null],
+  ] as const)('%s', (_, key, personne, lien, dansCanevas, dansSaisie, attendu) => {
+    expect(deleteKeyAction(key, personne, lien, dansCanevas, dansSaisie)).toBe(attendu);
+  });
+});
+
+describe('arrowNeighbour', () => {
+  const p = (id: string, x: number, y: number): NoeudPlace => ({ id, type: 'genogram', position: { x, y } });
+  // Two rows 230 apart; the top row is uneven by half a unit, and the union
+  // point between the parents is never a stop.
+  const famille: readonly NoeudPlace[] = Object.freeze([
+    p('pere', 0, 0),
+    { id: 'union-3', type: 'union', position: { x: 100, y: 0 } },
+    p('mere', 200, 0.5),
+    p('tante', 150, 1),
+    p('enfant', 900, 230),
+    p('cousin', 1000, 230),
+    p('jumeau', 900, 230),
+  ]);
+
+  it.each([
+    ['Right passes over a person 1 unit lower to one 0.5 unit lower', 'pere', 'ArrowRight', 'mere'],
+    ['Left counts 0.5 unit apart as one row and takes the nearest', 'mere', 'ArrowLeft', 'tante'],
+    ['Right from the end of a row: nothing', 'mere', 'ArrowRight', null],
+    ['Down has no tolerance: half a unit lower is the next row', 'pere', 'ArrowDown', 'mere'],
+    ['Down reaches the closest in the next row, far to the side', 'tante', 'ArrowDown', 'enfant'],
+    ['Down from the bottom row: nothing', 'enfant', 'ArrowDown', null],
+    ['Up from a child: the nearest row above', 'cousin', 'ArrowUp', 'tante'],
+    ['equal distances: the first in node order', 'cousin', 'ArrowLeft', 'enfant'],
+    ['a union point is not a starting place', 'union-3', 'ArrowRight', null],
+    ['an unknown person', 'personne', 'ArrowDown', null],
+    ['not an arrow', 'pere', 'Enter', null],
+  ])('%s', (_, depart, touche, attendu) => {
+    expect(arrowNeighbour(famille, depart, touche)).toBe(attendu);
   });
 });

@@ -68,3 +68,68 @@ export function canvasKeyAction(
   }
   return null;
 }
+
+/** What Backspace or Delete asks for. */
+export type ActionSuppression = 'supprimer-personne' | 'supprimer-lien';
+
+/**
+ * Backspace and Delete ask to delete what is selected, a person before a
+ * line, only while the focus is on the canvas and not in a text field: there
+ * the key edits text.
+ */
+export function deleteKeyAction(
+  key: string,
+  selectedNodeId: string | null,
+  selectedEdgeId: string | null,
+  dansCanevas: boolean,
+  dansSaisie: boolean,
+): ActionSuppression | null {
+  if (key !== 'Backspace' && key !== 'Delete') return null;
+  if (!dansCanevas || dansSaisie) return null;
+  if (selectedNodeId !== null) return 'supprimer-personne';
+  if (selectedEdgeId !== null) return 'supprimer-lien';
+  return null;
+}
+
+/** What arrowNeighbour reads of a node. */
+export interface NoeudPlace {
+  id: string;
+  type?: string;
+  position: { x: number; y: number };
+}
+
+/**
+ * The person an arrow key moves to from `focusedId`. Left and Right stay in
+ * the row (top edges less than one unit apart) and take the nearest person
+ * that way; Up and Down take the nearest row that way, then the person
+ * horizontally closest in it, however far to the side. Ties go to the first
+ * in node order. Union points and household frames are never reached.
+ */
+export function arrowNeighbour(nodes: readonly NoeudPlace[], focusedId: string, key: string): string | null {
+  const personnes = nodes.filter((n) => n.type === 'genogram');
+  const depart = personnes.find((n) => n.id === focusedId);
+  if (!depart) return null;
+  const { x: x0, y: y0 } = depart.position;
+  const autres = personnes.filter((n) => n !== depart);
+  let meilleur: NoeudPlace | null = null;
+  if (key === 'ArrowRight' || key === 'ArrowLeft') {
+    const sens = key === 'ArrowRight' ? 1 : -1;
+    for (const n of autres) {
+      if (Math.abs(n.position.y - y0) >= 1 || (n.position.x - x0) * sens <= 0) continue;
+      if (meilleur === null || (n.position.x - meilleur.position.x) * sens < 0) meilleur = n;
+    }
+    return meilleur?.id ?? null;
+  }
+  if (key === 'ArrowDown' || key === 'ArrowUp') {
+    const sens = key === 'ArrowDown' ? 1 : -1;
+    const candidats = autres.filter((n) => (n.position.y - y0) * sens > 0);
+    if (candidats.length === 0) return null;
+    const rang = Math.min(...candidats.map((n) => Math.abs(n.position.y - y0)));
+    for (const n of candidats) {
+      if (Math.abs(n.position.y - y0) !== rang) continue;
+      if (meilleur === null || Math.abs(n.position.x - x0) < Math.abs(meilleur.position.x - x0)) meilleur = n;
+    }
+    return meilleur?.id ?? null;
+  }
+  return null;
+}

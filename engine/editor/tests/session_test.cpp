@@ -849,6 +849,36 @@ TEST_F(EditorSessionTest, TheViewTextKeptBetweenCallsFollowsEveryKindOfChange) {
   }
 }
 
+TEST_F(EditorSessionTest, TheViewSpeaksEachPersonAndLineAsShownInTheInterfaceLanguage) {
+  EditorSession session = openSession(smallFamily());
+  session.updatePerson("node-8", "identity", "firstName", "Léa", 0);
+  session.updatePerson("node-8", "identity", "gender", "femme", 1000);
+  session.updatePerson("patient", "identity", "firstName", "Marc", 2000);
+  const OptionsVue plain = options(std::nullopt, std::nullopt);
+  Json view = session.view(plain);
+  EXPECT_EQ(viewNode(view, "node-8")["ariaLabel"], "Léa, femme");
+  EXPECT_EQ(viewNode(view, "node-2")["ariaLabel"], "Personne sans nom");
+  EXPECT_EQ(viewEdge(view, "edge-9")["ariaLabel"],
+            "Filiation : Léa, enfant de Sans nom et Sans nom");
+  EXPECT_EQ(viewEdge(view, "edge-12")["ariaLabel"], "Lien de couple entre Marc et Sans nom");
+  // A union point is an image with a name, never a focus stop.
+  EXPECT_EQ(viewNode(view, "union-3")["ariaRole"], "img");
+  EXPECT_EQ(viewNode(view, "union-3")["ariaLabel"], "Point d’union du couple");
+  EXPECT_EQ(viewNode(view, "union-3")["focusable"], false);
+
+  // Under a mode nobody is named, neither in a person's nor in a line's description.
+  const OptionsVue codes = options(std::nullopt, std::nullopt, true, ModeAnonymat::codes);
+  for (const std::string& text : {session.viewText(codes), stringify(session.view(codes))}) {
+    EXPECT_EQ(text.find("Léa"), std::string::npos);
+    EXPECT_EQ(text.find("Marc"), std::string::npos);
+  }
+
+  setLanguage(Langue::en);
+  view = Json::parse(session.viewText(plain));
+  EXPECT_EQ(viewNode(view, "node-8")["ariaLabel"], "Léa, woman");
+  EXPECT_EQ(viewEdge(view, "edge-9")["ariaLabel"], "Parentage: Léa, child of Unnamed and Unnamed");
+}
+
 TEST_F(EditorSessionTest, TheViewChangesHoldOnlyWhatChangedSinceTheAnswerNamed) {
   EditorSession session = openSession(smallFamily());
   const OptionsVue shown = options(std::nullopt, std::nullopt);
@@ -859,12 +889,14 @@ TEST_F(EditorSessionTest, TheViewChangesHoldOnlyWhatChangedSinceTheAnswerNamed) 
   EXPECT_EQ(held.last["nodes"]["indices"], Json::array());
   EXPECT_EQ(held.last["edges"]["indices"], Json::array());
 
-  // A first name typed: that person alone.
+  // A first name typed: that person alone, and the one line whose spoken
+  // description names them (their children line).
   session.updatePerson("node-8", "identity", "firstName", "Léa", 0);
   held.update(session, shown);
   ASSERT_EQ(held.last["nodes"]["elements"].size(), 1u);
   EXPECT_EQ(held.last["nodes"]["elements"][0]["id"], "node-8");
-  EXPECT_EQ(held.last["edges"]["indices"], Json::array());
+  ASSERT_EQ(held.last["edges"]["elements"].size(), 1u);
+  EXPECT_EQ(held.last["edges"]["elements"][0]["id"], "edge-9");
   EXPECT_EQ(held.text(), stringify(session.view(shown)));
 
   // Asked against an older answer, or a version never given: everything again.
@@ -924,8 +956,9 @@ TEST_F(EditorSessionTest, AnAnonymisationModeRewritesThePersonsAndAKeystrokeStil
   held.update(session, plain);
   EXPECT_EQ(held.last["foyers"], Json::object());
 
-  // The mode switched on: every person again (not the union points, not the
-  // lines, which carry no label), the frame relabelled and still selected.
+  // The mode switched on: every person again (not the union points), the
+  // lines again for their spoken descriptions, which name nobody any more,
+  // the frame relabelled and still selected.
   held.update(session, codes);
   std::size_t sentPersons = 0;
   for (const Json& element : held.last["nodes"]["elements"]) {
@@ -939,7 +972,10 @@ TEST_F(EditorSessionTest, AnAnonymisationModeRewritesThePersonsAndAKeystrokeStil
     EXPECT_EQ(element["data"]["metadata"]["identity"]["lastName"], "");
   }
   EXPECT_EQ(sentPersons, persons);
-  EXPECT_EQ(held.last["edges"]["indices"], Json::array());
+  EXPECT_FALSE(held.last["edges"]["elements"].empty());
+  for (const Json& line : held.last["edges"]["elements"]) {
+    EXPECT_EQ(line["ariaLabel"].get<std::string>().find("Anne"), std::string::npos) << line["id"];
+  }
   EXPECT_EQ(held.nodes[0]["id"], "foyer:Foyer A");
   EXPECT_EQ(held.nodes[0]["data"]["selected"], true);
   EXPECT_EQ(held.last["foyers"], (Json{{"Foyer A", "Roux"}}));

@@ -173,7 +173,10 @@ test('the view as changes since the last answer puts together the whole view', (
   assert.equal(update({}).nodes.indices, undefined);
   ok('sessionCommande', session, { type: 'updatePerson', personId: 'c1', group: 'identity', field: 'firstName', value: 'Ana' }, 0);
   const typed = update({});
-  assert.deepEqual([typed.nodes.elements.map((n) => n.id), typed.edges.indices], [['c1'], []]);
+  // That person, and the lines whose spoken description names her.
+  const naming = ok('sessionVue', session, {}).edges.flatMap((e, i) => (e.ariaLabel.includes('Ana') ? [i] : []));
+  assert.ok(naming.length > 0);
+  assert.deepEqual([typed.nodes.elements.map((n) => n.id), typed.edges.indices], [['c1'], naming]);
   ok('sessionCommande', session, { type: 'addRelative', personId: 'c1', relativeType: 'enfant' }, 1000);
   update({ renommage: 'c2' });
   ok('sessionCommande', session, { type: 'undo' }, 2000);
