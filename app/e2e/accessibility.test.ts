@@ -99,7 +99,7 @@ async function actions(action?: string): Promise<void> {
   if (action) await page.locator(`[role="menu"] [data-action="${action}"]`).click();
 }
 
-/** Screen → how a fresh profile gets there. The settings and the editor's panels join as rows. */
+/** Screen → how a fresh profile gets there. */
 const ECRANS: [string, () => Promise<void>][] = [
   [
     'terms of use',
@@ -207,6 +207,40 @@ const ECRANS: [string, () => Promise<void>][] = [
     async () => {
       await actions('dupliquer');
       await page.locator('[data-ecran="duplication"]').waitFor();
+    },
+  ],
+  [
+    'settings panel',
+    async () => {
+      await demarrer();
+      await setUpVault(page, PASSWORD, false);
+      await page.locator('[data-visite="accueil-reglages"]').click();
+      await page.locator('[data-ecran="reglages"]').waitFor();
+    },
+  ],
+  [
+    'backup status popover',
+    async () => {
+      await editeur();
+      await page.locator('.pastille-bouton').click();
+      await page.locator('.pastille-popover').waitFor();
+    },
+  ],
+  [
+    'analysis panel with a category shown',
+    async () => {
+      await editeur();
+      await page.locator('[data-visite="bouton-analyse"]').click();
+      await page.locator('[data-visite="volet-analyse"] [aria-pressed]').first().click();
+      await page.locator('[data-visite="volet-analyse"] [aria-pressed="true"]').waitFor();
+    },
+  ],
+  [
+    'search results',
+    async () => {
+      await editeur();
+      await page.getByRole('combobox', { name: 'Rechercher une personne' }).fill('a');
+      await page.locator('#search-listbox').waitFor();
     },
   ],
 ];

@@ -229,11 +229,9 @@ describe('the top bar', () => {
     await ouvrir();
     expect(await titre()).toBe('Léa Roux');
     expect(await page.locator('.editeur-entete').textContent()).toBe('Léa Roux · ~46 ans');
-    for (const nom of ['Aide et légende']) {
-      const bouton = page.getByRole('button', { name: nom, exact: true });
-      expect(await bouton.isDisabled()).toBe(true);
-      expect(await bouton.getAttribute('title')).toBe('Bientôt disponible');
-    }
+    const aide = page.getByRole('button', { name: 'Aide et légende', exact: true });
+    expect(await aide.isDisabled()).toBe(true);
+    expect(await aide.getAttribute('title')).toBe('Bientôt disponible');
     expect(await page.getByRole('combobox', { name: 'Rechercher une personne' }).isEnabled()).toBe(true);
     expect(await page.locator('[data-visite="bouton-calques"]').isEnabled()).toBe(true);
     expect(await page.locator('[data-visite="bouton-analyse"]').isEnabled()).toBe(true);

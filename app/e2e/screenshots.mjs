@@ -483,10 +483,10 @@ const shots = [
           await page.locator('.vue-foyer-nom').first().click();
           await page.waitForTimeout(300);
           await page.mouse.move(5, 795);
-          },
         },
-      ];
-    }),
+      },
+    ];
+  }),
   // The welcome panel of a first start, and the example it opens laid out.
   ...['fr', 'en'].flatMap((langue) => {
     const locale = langue === 'fr' ? 'fr-FR' : 'en-GB';

@@ -6,7 +6,6 @@ import { confirmDialog } from '../../platform/shell';
 import { recordJournalEntry } from '../../storage/journal';
 import { deleteRecord, getSetting, listRecords, setSetting, type RecordSummary } from '../../storage/recordStore';
 import { isVaultConfigured } from '../../storage/vault';
-import { EcranAVenir } from '../EcranAVenir';
 import { openExampleRecord } from './exampleRecord';
 import { terminerLesEcritures } from '../editor/enregistrement';
 import { traduire } from '../messages';

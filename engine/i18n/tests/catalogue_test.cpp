@@ -97,10 +97,7 @@ TEST(Catalogue, TraduireSelectsPluralsFillsPlaceholdersAndFallsBack) {
       {Langue::fr, "journal.titre", {{"version", 3}}, "Journal d’erreurs — Ziridarivo v3"},
       {Langue::fr, "journal.titre", {{"version", 3.0}}, "Journal d’erreurs — Ziridarivo v3"},
       {Langue::fr, "journal.titre", {{"version", nullptr}}, "Journal d’erreurs — Ziridarivo vnull"},
-      {Langue::en,
-       "app.aVenir.corps",
-       {{"ecran", "{ecran}"}},
-       "This screen ({ecran}) comes with a later version."},
+      {Langue::en, "apropos.version", {{"version", "{version}"}}, "Genogram version {version}"},
   };
   for (const auto& c : cases) {
     // The long journal texts are checked by their distinctive beginning.
