@@ -2,12 +2,11 @@
 // folder chosen in the real GTK folder chooser, the copies written by the
 // shell's own file command, which writes nowhere else.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { chooseFolderInDialog, openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
+import { chooseFolderInDialog, fillField, openShell, pressButton, startShellJourney } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -23,8 +22,7 @@ async function waitUntil(condition, what, timeoutMs = 60_000) {
 }
 
 describe('automatic backup in the desktop shell', () => {
-  let xvfb;
-  let driver;
+  let journey;
   let shell;
   let home;
   let files;
@@ -32,60 +30,20 @@ describe('automatic backup in the desktop shell', () => {
   let env;
 
   before(async () => {
-    home = mkdtempSync(join(tmpdir(), 'zir-shell-home-'));
-    files = mkdtempSync(join(tmpdir(), 'zir-shell-copies-'));
+    // The texts the journey reads are the French ones.
+    journey = await startShellJourney(BINARY, 'backup', { LANGUAGE: 'fr' });
+    ({ shell, home, files, env } = journey);
     copies = join(files, 'Copies cabinet');
     mkdirSync(copies);
-    xvfb = await startXvfb();
-    env = { ...shellEnvironment(xvfb.display, home), LANGUAGE: 'fr' };
-    driver = await startDriver(env);
-    shell = await openShell(driver.base, BINARY);
   });
 
-  after(async () => {
-    await shell?.close().catch(() => {});
-    driver?.stop();
-    xvfb?.stop();
-    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    rmSync(files, { recursive: true, force: true });
-  });
+  after(() => journey?.stop());
 
 
   const shown = (css) => shell.waitFor((c) => document.querySelector(c) !== null, css, 60_000, css);
 
-  /** Presses the control whose text is `text` inside `scope`, as the pointer would. */
-  const press = (scope, text) =>
-    shell.waitFor(
-      (s, t) => {
-        const button = [...document.querySelectorAll(`${s} button`)].find(
-          (b) => b.textContent.trim() === t && !b.disabled,
-        );
-        button?.click();
-        return button !== undefined;
-      },
-      `the button ${text}`,
-      60_000,
-      scope,
-      text,
-    );
-
-  /** Types into the field labelled `label` inside `scope`, key by key. */
-  async function fill(scope, label, value) {
-    await shell.waitFor(
-      (s, l) => {
-        const found = [...document.querySelectorAll(`${s} label`)].find((e) => e.textContent.trim() === l);
-        const input = found && document.getElementById(found.htmlFor);
-        document.querySelector('[data-e2e-champ]')?.removeAttribute('data-e2e-champ');
-        input?.setAttribute('data-e2e-champ', '');
-        return input !== undefined && input !== null;
-      },
-      `the field ${label}`,
-      60_000,
-      scope,
-      label,
-    );
-    await shell.type('[data-e2e-champ]', value);
-  }
+  const press = (scope, text) => pressButton(shell, scope, text);
+  const fill = (scope, label, value) => fillField(shell, scope, label, value);
 
   async function newRecord(firstName, lastName) {
     await press('[data-ecran="accueil"]', '+ Nouveau dossier');
@@ -213,7 +171,8 @@ describe('automatic backup in the desktop shell', () => {
     // Both records now hold Émile Quéré's genogram, and each has its copy.
     for (const file of backupFiles()) rmSync(join(copies, file));
     await shell.close();
-    shell = await openShell(driver.base, BINARY);
+    shell = await openShell(journey.driver.base, BINARY);
+    journey.shell = shell;
     await shown('[data-ecran="verrou"] input[type="password"]');
     await shell.type('[data-ecran="verrou"] input[type="password"]', PASSWORD);
     await press('[data-ecran="verrou"]', 'Déverrouiller');

@@ -9,7 +9,16 @@ import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { chooseFolderInDialog, openShell, shellEnvironment, startDriver, startShellJourney, startXvfb } from './webdriver.mjs';
+import {
+  chooseFolderInDialog,
+  fillField,
+  openShell,
+  pressButton,
+  shellEnvironment,
+  startDriver,
+  startShellJourney,
+  startXvfb,
+} from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -369,39 +378,8 @@ describe('record export from the editor', () => {
   const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
   const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
 
-  /** Presses the control whose text is `text` inside `scope`, as the pointer would. */
-  const press = (scope, text) =>
-    shell.waitFor(
-      (s, t) => {
-        const button = [...document.querySelectorAll(`${s} button`)].find(
-          (b) => b.textContent.trim() === t && !b.disabled,
-        );
-        button?.click();
-        return button !== undefined;
-      },
-      `the button ${text}`,
-      15_000,
-      scope,
-      text,
-    );
-
-  /** Types into the field labelled `label` inside `scope`, key by key. */
-  async function fill(scope, label, value) {
-    await shell.waitFor(
-      (s, l) => {
-        const found = [...document.querySelectorAll(`${s} label`)].find((e) => e.textContent.trim() === l);
-        const input = found && document.getElementById(found.htmlFor);
-        document.querySelector('[data-e2e-champ]')?.removeAttribute('data-e2e-champ');
-        input?.setAttribute('data-e2e-champ', '');
-        return input !== undefined && input !== null;
-      },
-      `the field ${label}`,
-      15_000,
-      scope,
-      label,
-    );
-    await shell.type('[data-e2e-champ]', value);
-  }
+  const press = (scope, text) => pressButton(shell, scope, text);
+  const fill = (scope, label, value) => fillField(shell, scope, label, value);
 
   const shown = (css) => shell.waitFor((c) => document.querySelector(c) !== null, css, 15_000, css);
 

@@ -199,3 +199,38 @@ export async function startShellJourney(binary, name, extraEnv = {}) {
     throw error;
   }
 }
+
+/** Presses the enabled button whose text is `text` inside `scope`, as the pointer would. */
+export function pressButton(shell, scope, text, timeoutMs = 60_000) {
+  return shell.waitFor(
+    (s, t) => {
+      const button = [...document.querySelectorAll(`${s} button`)].find(
+        (b) => b.textContent.trim() === t && !b.disabled,
+      );
+      button?.click();
+      return button !== undefined;
+    },
+    `the button ${text}`,
+    timeoutMs,
+    scope,
+    text,
+  );
+}
+
+/** Types `value` into the field labelled `label` inside `scope`, key by key. */
+export async function fillField(shell, scope, label, value, timeoutMs = 60_000) {
+  await shell.waitFor(
+    (s, l) => {
+      const found = [...document.querySelectorAll(`${s} label`)].find((e) => e.textContent.trim() === l);
+      const input = found && document.getElementById(found.htmlFor);
+      document.querySelector('[data-e2e-champ]')?.removeAttribute('data-e2e-champ');
+      input?.setAttribute('data-e2e-champ', '');
+      return input !== undefined && input !== null;
+    },
+    `the field ${label}`,
+    timeoutMs,
+    scope,
+    label,
+  );
+  await shell.type('[data-e2e-champ]', value);
+}
