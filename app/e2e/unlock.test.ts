@@ -80,7 +80,7 @@ describe('unlocking', () => {
   it('has the recovery code retyped on the home screen until it has been checked', async () => {
     const toggleSettings = async () => {
       await page.getByRole('button', { name: 'Réglages' }).click();
-      await page.locator('[data-ecran="a-venir-reglages"]').waitFor();
+      await page.locator('[data-ecran="reglages"]').waitFor();
       await page.getByRole('button', { name: 'Réglages' }).click();
       await page.locator('.accueil-dossiers').waitFor();
     };
