@@ -2,7 +2,7 @@ import { fileURLToPath } from 'node:url';
 
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-import { offlineApp } from './pwa/offlineApp';
+import { offlineApp } from './pwa/offlineApp.js';
 
 import { thirdPartyNotices } from './notices/vitePlugin.js';
 
