@@ -8,29 +8,13 @@
 // Prints, for each size, the median time in milliseconds over RUNS runs (15
 // unless given): elapsed, and in brackets the process's processor time, which
 // a machine busy with other work inflates less.
-import { readFileSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { fileURLToPath } from 'node:url';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const wasmDir = resolve(root, 'app/generated');
+import { call, runsFromArguments } from './wasm-engine.mjs';
+
 const sizes = [300, 2000];
 const seed = 7;
-const runs = Number(process.argv[2] ?? 15);
-if (!Number.isInteger(runs) || runs < 1) {
-  console.error('usage: node bench/wasm-analyse-bench.mjs [RUNS]');
-  process.exit(2);
-}
-
-const { default: createEngine } = await import(resolve(wasmDir, 'ziridarivo-engine.mjs'));
-const engine = await createEngine({ wasmBinary: readFileSync(resolve(wasmDir, 'ziridarivo-engine.wasm')) });
-
-function call(nom, argsText) {
-  const answer = JSON.parse(engine.appeler(nom, argsText));
-  if (!('ok' in answer)) throw new Error(`${nom}: ${JSON.stringify(answer.erreur)}`);
-  return answer.ok;
-}
+const runs = runsFromArguments('bench/wasm-analyse-bench.mjs', 15);
 
 function middle(values) {
   values.sort((a, b) => a - b);

@@ -6,30 +6,15 @@
 // Prints, for each size, the median time in milliseconds over RUNS runs (5
 // unless given) and the number of orders the layout scored.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
+import { resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { fileURLToPath } from 'node:url';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const wasmDir = resolve(root, 'app/generated');
+import { call, root, runsFromArguments } from './wasm-engine.mjs';
+
 const cli = resolve(root, 'build/bin/ziridarivo-cli');
 const sizes = [25, 100, 300, 1000, 1600, 2000];
 const seed = 7;
-const runs = Number(process.argv[2] ?? 5);
-if (!Number.isInteger(runs) || runs < 1) {
-  console.error('usage: node bench/wasm-bench.mjs [RUNS]');
-  process.exit(2);
-}
-
-const { default: createEngine } = await import(resolve(wasmDir, 'ziridarivo-engine.mjs'));
-const engine = await createEngine({ wasmBinary: readFileSync(resolve(wasmDir, 'ziridarivo-engine.wasm')) });
-
-function call(nom, argsText) {
-  const answer = JSON.parse(engine.appeler(nom, argsText));
-  if (!('ok' in answer)) throw new Error(`${nom}: ${JSON.stringify(answer.erreur)}`);
-  return answer.ok;
-}
+const runs = runsFromArguments('bench/wasm-bench.mjs', 5);
 
 // Median time of one seam call, its argument text made beforehand; one
 // call first, untimed.
