@@ -14,6 +14,7 @@ import { confirmDialog, messageDialog } from '../../platform/shell';
 import { duplicateRecord, getRecord, setSetting, updateRecord } from '../../storage/recordStore';
 import { encryptExport } from '../../storage/vault';
 import {
+  edgeIdOfElement,
   findNodeElement,
   GenogramCanvas,
   isInsideCanvas,
@@ -36,7 +37,7 @@ import { terminerLesEcritures } from './enregistrement';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
 import { PrintPreview } from './apercu/PrintPreview';
-import { PersonHalo } from './halo';
+import { focaliserHalo, PersonHalo } from './halo';
 import { DuplicateDialog } from './dossier';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
 import { BackupChip } from '../sauvegarde/BackupChip';
@@ -261,6 +262,13 @@ function useClavier(controleur: ControleurEditeur): void {
       }
       // A space typed in a text field is a space.
       if (event.key === ' ' && dansSaisie) return;
+      // A line has a sheet, which the keyboard reaches from the line as the pointer does.
+      const ligne = event.key === 'Enter' || event.key === ' ' ? edgeIdOfElement(event.target) : null;
+      if (ligne !== null && etat.liaison === null) {
+        event.preventDefault();
+        controleur.surClicLien(ligne);
+        return;
+      }
       const action = canvasKeyAction(event.key, nodeIdOfElement(event.target), etat.liaison !== null, etat.personne);
       if (action === null) return;
       if (action.type === 'liberer') {
@@ -279,8 +287,10 @@ function useClavier(controleur: ControleurEditeur): void {
       const noeud = controleur.vue().nodes.find((n) => n.id === action.nodeId);
       // The halo takes the focus when this press brings it up on another person;
       // a flag left set would pull the focus on a later selection by the pointer.
-      if (action.type === 'selectionner' && noeud?.type === 'genogram' && etat.personne !== action.nodeId) {
-        controleur.focusClavierRef.current = true;
+      // On the person already selected (reached by the arrows) it is up already.
+      if (action.type === 'selectionner' && noeud?.type === 'genogram') {
+        if (etat.personne !== action.nodeId) controleur.focusClavierRef.current = true;
+        else focaliserHalo(action.nodeId);
       }
       controleur.surClicNoeud(action.nodeId);
     };

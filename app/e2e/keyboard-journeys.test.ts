@@ -1,0 +1,193 @@
+// The editor worked with the keyboard alone: a three-generation family built
+// from a record holding only its index patient, keys pressed where they must
+// change nothing, and the focus following a selection made elsewhere.
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+
+import { launchBrowser } from './browser';
+import { dossier, etatEditeur, ouvrirDossier, personne } from './dossier-ouvert';
+
+let browser: Browser;
+let context: BrowserContext;
+let page: Page;
+let erreurs: string[];
+let questions: string[];
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser.close();
+});
+afterEach(async () => {
+  expect(erreurs).toEqual([]);
+  await context?.close();
+});
+
+const SEULE = dossier(
+  'patient-1765000000000-seule1',
+  'Léa',
+  'Roux',
+  [personne('patient', { firstName: 'Léa', lastName: 'Roux', gender: 'femme' })],
+  [],
+);
+
+async function ouvrir(record: { id: string; nodes: object[] }): Promise<void> {
+  ({ context, page, erreurs } = await ouvrirDossier(browser, record));
+  questions = [];
+  page.on('dialog', (dialog) => {
+    questions.push(dialog.message());
+    void dialog.accept();
+  });
+}
+
+/** Counts every pointer press the page receives from now on. */
+const ecouterLaSouris = () =>
+  page.evaluate(() => {
+    const w = window as unknown as { pressions: string[] };
+    w.pressions = [];
+    for (const type of ['mousedown', 'pointerdown', 'mouseup', 'pointerup'])
+      document.addEventListener(type, (e) => w.pressions.push(e.type), true);
+  });
+const pressionsSouris = () => page.evaluate(() => (window as unknown as { pressions: string[] }).pressions);
+
+/** What holds the focus: a node's or a line's id, an element's accessible name, else its tag. */
+const focus = () =>
+  page.evaluate(() => {
+    const el = document.activeElement;
+    if (!el || el === document.body) return 'BODY';
+    const dessin = el.closest('.react-flow__node, .react-flow__edge');
+    if (dessin === el) return dessin.getAttribute('data-id');
+    const etiquette = (el as HTMLInputElement).labels?.[0]?.textContent;
+    return (el.getAttribute('aria-label') ?? etiquette ?? el.textContent ?? el.tagName).trim();
+  });
+
+/** Presses the key until the focus is on what `cible` says, within `max` presses. */
+async function presserJusqua(touche: string, cible: (focus: string | null) => boolean, max = 30): Promise<void> {
+  const vus: (string | null)[] = [];
+  for (let i = 0; i < max; i++) {
+    vus.push(await focus());
+    if (cible(vus.at(-1)!)) return;
+    await page.keyboard.press(touche);
+  }
+  expect(cible(await focus()), `focus went ${vus.join(' > ')}`).toBe(true);
+}
+
+const personnes = () =>
+  page.evaluate(() =>
+    window
+      .editeurEssai!.controleur.vueReelle()
+      .nodes.filter((n) => n.type === 'genogram')
+      .map((n) => {
+        const identity = (n.data.metadata as { identity: { firstName?: string } }).identity;
+        return { id: n.id, prenom: identity.firstName ?? '' };
+      }),
+  );
+
+/** Types a first name into the inline field that a new person opens with. */
+async function nommer(prenom: string): Promise<void> {
+  await expect.poll(focus).toBe('Prénom de la personne');
+  await page.keyboard.type(prenom);
+  await page.keyboard.press('Enter');
+}
+
+describe('keyboard-only building', () => {
+  it('builds three generations, qualifies a bond and deletes a person without a pointer', async () => {
+    await ouvrir(SEULE);
+    await ecouterLaSouris();
+
+    // Into the canvas, onto Léa, and Enter brings the halo up with the focus in it.
+    await presserJusqua('Tab', (f) => f === 'patient');
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toMatch(/Parents \/ fratrie/);
+
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toBe('Père');
+    await page.keyboard.press('Enter');
+    await nommer('Paul');
+    expect(await focus()).not.toBe('BODY');
+
+    // Back to Léa with the arrows: the selection follows.
+    await presserJusqua('ArrowDown', (f) => f === 'patient', 3);
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toMatch(/Parents \/ fratrie/);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('ArrowDown');
+    expect(await focus()).toBe('Mère');
+    await page.keyboard.press('Space');
+    await nommer('Anne');
+
+    // A partner through the left pill, reached with Tab from the halo.
+    await presserJusqua('ArrowDown', (f) => f === 'patient', 3);
+    await page.keyboard.press('Enter');
+    await presserJusqua('Tab', (f) => f !== null && f.includes('Conjoint·e'), 12);
+    await page.keyboard.press('Enter');
+    await nommer('Hugo');
+
+    // A child of Léa and Hugo: the bottom pill asks with whom.
+    await presserJusqua('ArrowRight', (f) => f === 'patient', 3);
+    await page.keyboard.press('Enter');
+    await presserJusqua('Tab', (f) => f !== null && f.includes('Enfant'), 12);
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toBe('Avec Hugo');
+    await page.keyboard.press('Enter');
+    await nommer('Zoé');
+
+    const ids = Object.fromEntries((await personnes()).map((p) => [p.prenom, p.id]));
+    expect(Object.keys(ids).sort()).toEqual(['Anne', 'Hugo', 'Léa', 'Paul', 'Zoé']);
+
+    // A close bond from Anne to Zoé: the link pill's menu, then linking mode
+    // where the arrows move the focus only and Enter names the second person.
+    await presserJusqua('ArrowUp', (f) => f === ids.Anne || f === ids.Paul, 3);
+    await presserJusqua(ids.Anne === (await focus()) ? 'ArrowUp' : 'ArrowRight', (f) => f === ids.Anne, 4);
+    await page.keyboard.press('Enter');
+    await presserJusqua('Tab', (f) => f === 'Lien', 12);
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toBe('Mettre en couple');
+    await page.keyboard.press('ArrowDown');
+    expect(await focus()).toBe('Proche');
+    await page.keyboard.press('Enter');
+    await page.locator('.bandeau-liaison').waitFor();
+    expect(await focus()).toBe(ids.Anne);
+    await presserJusqua('ArrowDown', (f) => f === ids.Zoé, 3);
+    expect((await etatEditeur(page)).personne).toBe(ids.Anne);
+    await page.keyboard.press('Enter');
+    await page.locator('.bandeau-liaison').waitFor({ state: 'detached' });
+    const bond = await page.evaluate(
+      ([a, z]) => window.editeurEssai!.controleur.vueReelle().edges.find((e) => e.source === a && e.target === z),
+      [ids.Anne, ids.Zoé],
+    );
+    expect(bond?.data).toMatchObject({ emotionalType: 'proche' });
+    expect(await focus()).not.toBe('BODY');
+
+    // The line's sheet opened from the line itself, and its quality changed there.
+    await presserJusqua('Tab', (f) => f === bond!.id, 20);
+    await page.keyboard.press('Enter');
+    const fiche = page.getByRole('complementary', { name: 'Fiche de la relation' });
+    await fiche.waitFor();
+    await expect.poll(() => fiche.evaluate((el) => el.contains(document.activeElement))).toBe(true);
+    await presserJusqua('Tab', (f) => f === 'Qualité de la relation', 20);
+    await page.keyboard.type('Distante');
+    await expect
+      .poll(() =>
+        page.evaluate(
+          (id) => window.editeurEssai!.controleur.vueReelle().edges.find((e) => e.id === id)?.data?.emotionalType,
+          bond!.id,
+        ),
+      )
+      .toBe('distante');
+
+    // Paul deleted with Delete, confirmed; the focus stays in the editor.
+    await presserJusqua('Shift+Tab', (f) => f === bond!.id, 30);
+    await presserJusqua('Shift+Tab', (f) => f === ids.Paul, 12);
+    await page.keyboard.press('Enter');
+    await expect.poll(() => etatEditeur(page).then((e) => e.personne)).toBe(ids.Paul);
+    await page.keyboard.press('Delete');
+    await expect.poll(() => page.locator(`.react-flow__node[data-id="${ids.Paul}"]`).count()).toBe(0);
+    expect(questions).toEqual([expect.stringContaining('Paul Roux')]);
+    await expect.poll(focus).not.toBe('BODY');
+    expect((await personnes()).map((p) => p.prenom).sort()).toEqual(['Anne', 'Hugo', 'Léa', 'Zoé']);
+
+    expect(await pressionsSouris()).toEqual([]);
+  });
+});
