@@ -7,7 +7,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
 import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
-import { FAMILLE_CLAVIER } from './famille-clavier';
+import { FAMILLE_CLAVIER, FAMILLE_CLAVIER_FOYER } from './famille-clavier';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -78,9 +78,9 @@ async function demarrer(storage: Record<string, string> = TERMS): Promise<void> 
 }
 
 /** The family's record open in the editor, nothing selected. */
-async function editeur(): Promise<void> {
+async function editeur(famille: object = FAMILLE_CLAVIER): Promise<void> {
   await demarrer();
-  await seedPatients(page, [FAMILLE_CLAVIER]);
+  await seedPatients(page, [famille]);
   await setUpVault(page, PASSWORD, false);
   await page.getByRole('button', { name: 'Ouvrir le dossier de Léa Roux' }).click();
   await page.locator('.react-flow__node[data-id="patient"] .vue-personne-nom').waitFor();
@@ -241,6 +241,14 @@ const ECRANS: [string, () => Promise<void>][] = [
       await editeur();
       await page.getByRole('combobox', { name: 'Rechercher une personne' }).fill('a');
       await page.locator('#search-listbox').waitFor();
+    },
+  ],
+  [
+    'household panel',
+    async () => {
+      await editeur(FAMILLE_CLAVIER_FOYER);
+      await page.locator('.vue-foyer-nom', { hasText: 'Roux' }).click();
+      await page.getByRole('complementary', { name: 'Gestion du foyer' }).waitFor();
     },
   ],
 ];

@@ -5,7 +5,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
 import { launchBrowser } from './browser';
-import { dossier, etatEditeur, ouvrirDossier, personne } from './dossier-ouvert';
+import { dossier, etatEditeur, FAMILLE_FOYERS, ouvrirDossier, personne } from './dossier-ouvert';
 
 let browser: Browser;
 let context: BrowserContext;
@@ -32,12 +32,13 @@ const SEULE = dossier(
   [],
 );
 
-async function ouvrir(record: { id: string; nodes: object[] }): Promise<void> {
+/** Opens the record; every question is answered yes, or no when `refuser` is set. */
+async function ouvrir(record: { id: string; nodes: object[] }, refuser = false): Promise<void> {
   ({ context, page, erreurs } = await ouvrirDossier(browser, record));
   questions = [];
   page.on('dialog', (dialog) => {
     questions.push(dialog.message());
-    void dialog.accept();
+    void (refuser ? dialog.dismiss() : dialog.accept());
   });
 }
 
@@ -189,5 +190,204 @@ describe('keyboard-only building', () => {
     expect((await personnes()).map((p) => p.prenom).sort()).toEqual(['Anne', 'Hugo', 'Léa', 'Zoé']);
 
     expect(await pressionsSouris()).toEqual([]);
+  });
+});
+
+const controleur = <T>(appel: string) =>
+  page.evaluate((code) => {
+    // The journeys' handle on the open editor, for setting up a state the keys are then tried in.
+    const c = window.editeurEssai!.controleur;
+    return new Function('c', `return ${code}`)(c) as unknown;
+  }, appel) as Promise<T>;
+
+/** Tabs into the canvas, onto `id`, and selects it with Enter (the halo then holds the focus). */
+async function choisir(id: string): Promise<void> {
+  await presserJusqua('Tab', (f) => f === id, 30);
+  await page.keyboard.press('Enter');
+  await expect.poll(() => etatEditeur(page).then((e) => e.personne)).toBe(id);
+}
+
+const champPrenom = () => page.getByRole('textbox', { name: 'Prénom de la personne' });
+const recherche = () => page.getByRole('combobox', { name: 'Rechercher une personne' });
+
+interface CasMalvenu {
+  cas: string;
+  record: { id: string; nodes: object[] };
+  preparer: () => Promise<void>;
+  touches: readonly string[];
+  /** What else must hold once the keys are pressed. */
+  ensuite?: () => Promise<void>;
+  /** Questions the keys may rightly ask (each answered no). */
+  questions?: number;
+}
+
+const CAS_MALVENUS: CasMalvenu[] = [
+  {
+    cas: 'a modal dialog over the editor',
+    record: FAMILLE_FOYERS,
+    preparer: async () => {
+      await choisir('patient');
+      await page.getByRole('button', { name: "Plus d'actions" }).focus();
+      await page.keyboard.press('Enter');
+      await presserJusqua('ArrowDown', (f) => f !== null && f.startsWith('Imprimer'), 15);
+      await page.keyboard.press('Enter');
+      await page.getByRole('dialog').waitFor();
+    },
+    touches: ['Delete', 'Backspace', 'ArrowDown', 'ArrowUp', 'Control+z'],
+    ensuite: async () => {
+      expect(await page.getByRole('dialog').count()).toBe(1);
+      expect(
+        await page.evaluate(() => document.querySelector('[role="dialog"]')!.contains(document.activeElement)),
+      ).toBe(true);
+      expect((await etatEditeur(page)).personne).toBe('patient');
+    },
+  },
+  {
+    cas: 'linking mode',
+    record: FAMILLE_FOYERS,
+    preparer: async () => {
+      await choisir('patient');
+      await presserJusqua('Tab', (f) => f === 'Lien', 12);
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Enter');
+      await page.locator('.bandeau-liaison').waitFor();
+    },
+    // Enter on the person the link starts from is refused; the arrows move the focus only.
+    touches: ['Delete', 'Backspace', 'Enter', 'ArrowUp', 'Space', 'ArrowDown'],
+    ensuite: async () => {
+      const etat = await etatEditeur(page);
+      expect(etat.liaison).not.toBeNull();
+      expect(etat.personne).toBe('patient');
+      expect(await page.locator('.bandeau-liaison').textContent()).toContain('autre');
+    },
+  },
+  {
+    cas: 'the inline first-name field',
+    record: FAMILLE_FOYERS,
+    preparer: async () => {
+      await choisir('patient');
+      await presserJusqua('Tab', (f) => f === 'Renommer cette personne', 12);
+      await page.keyboard.press('Enter');
+      await expect.poll(focus).toBe('Prénom de la personne');
+    },
+    touches: ['End', 'Backspace', 'ArrowLeft', 'Delete', 'Space', 'ArrowUp', 'ArrowDown'],
+    ensuite: async () => {
+      expect(await champPrenom().inputValue()).toBe('L ');
+      expect(await focus()).toBe('Prénom de la personne');
+    },
+  },
+  {
+    cas: 'the search field',
+    record: FAMILLE_FOYERS,
+    preparer: async () => {
+      await choisir('node-hugo');
+      await recherche().focus();
+      await page.keyboard.type('Hugo');
+    },
+    touches: ['Backspace', 'ArrowLeft', 'Delete', 'Home', 'Delete'],
+    ensuite: async () => {
+      expect(await recherche().inputValue()).toBe('ug');
+      expect(await focus()).toBe('Rechercher une personne');
+      expect((await etatEditeur(page)).personne).toBe('node-hugo');
+    },
+  },
+  {
+    cas: 'a record holding only its index patient',
+    record: SEULE,
+    preparer: async () => {
+      await presserJusqua('Tab', (f) => f === 'patient', 30);
+    },
+    // Nothing selected: Delete has nothing to delete; then Enter selects, Escape
+    // releases, and Delete with Léa selected asks (answered no).
+    touches: ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Delete', 'Enter', 'Escape', 'Enter', 'Delete'],
+    questions: 1,
+    ensuite: async () => {
+      expect((await etatEditeur(page)).personne).toBe('patient');
+    },
+  },
+  {
+    cas: 'a genogram left with no person',
+    record: SEULE,
+    preparer: async () => {
+      await controleur('c.surClicNoeud("patient")');
+      page.removeAllListeners('dialog');
+      page.on('dialog', (dialog) => void dialog.accept());
+      await presserJusqua('Tab', (f) => f === 'patient', 30);
+      await page.keyboard.press('Delete');
+      await expect.poll(() => page.locator('.react-flow__node').count()).toBe(0);
+      await expect.poll(focus).not.toBe('BODY');
+    },
+    touches: ['ArrowUp', 'ArrowDown', 'Delete', 'Backspace', 'Enter', 'Space', 'Escape'],
+  },
+  {
+    cas: 'a folded branch',
+    record: FAMILLE_FOYERS,
+    preparer: async () => {
+      // Léa's parents fold away behind her.
+      await controleur('c.operations.calques.basculer("patient")');
+      await expect.poll(() => page.locator('.react-flow__node[data-id="node-paul"]').count()).toBe(0);
+      await presserJusqua('Tab', (f) => f === 'patient', 30);
+    },
+    touches: ['ArrowUp', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowUp'],
+    ensuite: async () => {
+      expect(['patient', 'node-hugo']).toContain(await focus());
+    },
+  },
+];
+
+describe('keys where they must change nothing', () => {
+  it.each(CAS_MALVENUS)('$cas', async ({ record, preparer, touches, ensuite, questions: attendues = 0 }) => {
+    await ouvrir(record, true);
+    await preparer();
+    const avant = await personnes();
+    const suivis: (string | null)[] = [];
+    for (const touche of touches) {
+      await page.keyboard.press(touche);
+      suivis.push(await focus());
+    }
+    await ensuite?.();
+    expect(await personnes()).toEqual(avant);
+    expect(questions).toHaveLength(attendues);
+    expect(suivis).not.toContain('BODY');
+    const masques = await page.evaluate(() => [...window.editeurEssai!.controleur.vueAffichee().masques]);
+    for (const id of masques) expect(suivis).not.toContain(id);
+  });
+});
+
+describe('focus follows the selection', () => {
+  it('a person chosen with the pointer holds the focus, and the arrows go on from there', async () => {
+    await ouvrir(FAMILLE_FOYERS);
+    await page.locator('.react-flow__node[data-id="node-eloise"] .vue-personne-symbole').click();
+    await expect.poll(focus).toBe('node-eloise');
+    await page.keyboard.press('ArrowDown');
+    expect(await focus()).toBe((await etatEditeur(page)).personne);
+    expect(['patient', 'node-hugo']).toContain(await focus());
+  });
+
+  it('the search field keeps the focus while typing; Enter on a result hands it to the person', async () => {
+    await ouvrir(FAMILLE_FOYERS);
+    await recherche().focus();
+    for (const lettre of 'élo') {
+      await page.keyboard.press(lettre);
+      expect(await focus()).toBe('Rechercher une personne');
+    }
+    expect((await etatEditeur(page)).personne).toBeNull();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    // The second result: Élodie (Éloïse comes first in node order).
+    await expect.poll(focus).toBe('node-elodie');
+    expect((await etatEditeur(page)).personne).toBe('node-elodie');
+    await page.keyboard.press('ArrowUp');
+    expect(['patient', 'node-hugo']).toContain(await focus());
+    expect((await etatEditeur(page)).personne).toBe(await focus());
+  });
+
+  it('a result pressed with the pointer selects the person and leaves the focus in the field', async () => {
+    await ouvrir(FAMILLE_FOYERS);
+    await recherche().click();
+    await page.keyboard.type('hugo');
+    await page.getByRole('option', { name: 'Hugo Roux' }).click();
+    await expect.poll(() => etatEditeur(page).then((e) => e.personne)).toBe('node-hugo');
+    expect(await focus()).toBe('Rechercher une personne');
   });
 });

@@ -34,6 +34,7 @@ import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
 import { ControleurEditeur, JOURS_RAPPEL_EXPORT, type ServicesEditeur, type VueEditeur } from './controleur';
 import { terminerLesEcritures } from './enregistrement';
+import { rattraperFocus } from './focusCanevas';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
 import { PrintPreview } from './apercu/PrintPreview';
@@ -250,14 +251,7 @@ function useClavier(controleur: ControleurEditeur): void {
             : controleur.operations.ficheLien.onDelete();
         // The focused element may be gone with what was deleted: the focus
         // stays on the canvas rather than falling to the page.
-        const canevas = (event.target as Element).closest('.react-flow');
-        void fait.then(() =>
-          requestAnimationFrame(() => {
-            if (document.activeElement === document.body || !document.activeElement?.isConnected) {
-              canevas?.querySelector<HTMLElement>('.react-flow__node[tabindex="0"]')?.focus();
-            }
-          }),
-        );
+        void fait.then(() => rattraperFocus());
         return;
       }
       // A space typed in a text field is a space.
@@ -468,6 +462,8 @@ function EditeurOuvert({
       <div className="editeur-corps">
         <section
           className="editeur-canevas"
+          // Holds the focus when no person or line is left to hold it.
+          tabIndex={-1}
           aria-label={traduire('app.canevasAria', { nom: titre })}
           data-visite="canevas"
         >

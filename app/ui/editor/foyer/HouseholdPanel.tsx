@@ -7,7 +7,8 @@ import { useRef } from 'react';
 import type { VuePersonne } from '../../../engine';
 import { traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
-import { premierArretCanevas, useFocusVolet } from '../sheets/focusVolet';
+import { premierArretCanevas } from '../focusCanevas';
+import { useFocusVolet } from '../sheets/focusVolet';
 import './foyer.css';
 
 export interface HouseholdPanelProps {

@@ -42,6 +42,7 @@ import {
   TYPES_HALO,
   type EtatHalo,
 } from './regles';
+import { rattraperFocus } from '../focusCanevas';
 import { ATTRIBUT_PREMIER } from './focus';
 import { memesPlacements, placerHalo, type PartieAPlacer, type PlacementPartie, type Rect } from './placement';
 
@@ -649,7 +650,7 @@ export function PersonHalo(props: PersonHaloProps) {
               className="halo-action halo-supprimer"
               title={traduire('halo.supprimer.titre')}
               aria-label={traduire('halo.supprimer.aria')}
-              onClick={() => void props.onDeletePerson()}
+              onClick={() => void Promise.resolve(props.onDeletePerson()).then(() => rattraperFocus())}
             >
               <IconeCorbeille />
             </button>

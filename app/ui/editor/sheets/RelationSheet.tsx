@@ -20,7 +20,8 @@ import {
   nomAffiche,
   trouver,
 } from './lecture';
-import { premierArretCanevas, useFocusVolet } from './focusVolet';
+import { premierArretCanevas } from '../focusCanevas';
+import { useFocusVolet } from './focusVolet';
 import { LabeledField } from './LabeledField';
 import { TimelineCards } from './TimelineCards';
 import type { ChampDateCouple, LienFiche, RelationSheetProps } from './types';

@@ -3,6 +3,8 @@
 // opened it, or the panel itself, leaves the page.
 import { useEffect, useRef, type RefObject } from 'react';
 
+import { rattraperFocus } from '../focusCanevas';
+
 let auClavier = false;
 let dernierFocus: HTMLElement | null = null;
 
@@ -23,11 +25,6 @@ if (typeof window !== 'undefined') {
 // A field first: the header's first button may be the panel's delete button.
 const CHAMPS = 'input:not([type="hidden"]):not([type="checkbox"]):not([type="radio"]), select, textarea';
 const CONTROLES = 'input:not([type="hidden"]), select, textarea, button';
-
-/** The canvas's first focusable person or line, the last resort of a panel that closes. */
-export function premierArretCanevas(): HTMLElement | null {
-  return document.querySelector<HTMLElement>('.react-flow__node[tabindex="0"], .react-flow__edge[tabindex="0"]');
-}
 
 /**
  * While the panel in `ref` is shown: when it opens after a key press, its
@@ -53,12 +50,7 @@ export function useFocusVolet(ref: RefObject<HTMLElement | null>, repli: () => H
       const ici = document.activeElement;
       if (ici !== null && ici !== document.body && ici.isConnected && !volet.contains(ici)) return;
       // After the commit that removes the panel, so that what replaces it is drawn.
-      requestAnimationFrame(() => {
-        const maintenant = document.activeElement;
-        if (maintenant !== null && maintenant !== document.body && maintenant.isConnected) return;
-        const cible = ouvreur?.isConnected ? ouvreur : repliRef.current();
-        cible?.focus({ preventScroll: true });
-      });
+      rattraperFocus(() => (ouvreur?.isConnected ? ouvreur : repliRef.current()));
     };
   }, [ref]);
 }
