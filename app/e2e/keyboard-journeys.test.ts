@@ -6,6 +6,8 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
 import { launchBrowser } from './browser';
 import { dossier, etatEditeur, FAMILLE_FOYERS, ouvrirDossier, personne } from './dossier-ouvert';
+import { FAMILLE_CLAVIER } from './famille-clavier';
+import { lien, union } from './fixtures';
 
 let browser: Browser;
 let context: BrowserContext;
@@ -33,6 +35,24 @@ const SEULE = dossier(
 );
 
 /** Opens the record; every question is answered yes, or no when `refuser` is set. */
+// The keyboard family, with Paul's parents above him: a branch that folds away behind Paul.
+const FAMILLE_PLIEE = {
+  ...FAMILLE_CLAVIER,
+  id: 'patient-1765000000000-plie01',
+  nodes: [
+    personne('node-pierre', { firstName: 'Pierre', lastName: 'Roux', gender: 'homme' }),
+    personne('node-marthe', { firstName: 'Marthe', lastName: 'Roux', gender: 'femme' }),
+    union('union-0'),
+    ...FAMILLE_CLAVIER.nodes,
+  ],
+  edges: [
+    lien('edge-pm', 'node-pierre', 'right', 'union-0', 'union-left', { structuralType: 'mariage' }),
+    lien('edge-mp', 'node-marthe', 'left', 'union-0', 'union-right', { structuralType: 'mariage' }),
+    lien('edge-fp', 'union-0', 'union-children', 'node-paul', 'top', { structuralType: 'filiation' }),
+    ...FAMILLE_CLAVIER.edges,
+  ],
+};
+
 async function ouvrir(record: { id: string; nodes: object[] }, refuser = false): Promise<void> {
   ({ context, page, erreurs } = await ouvrirDossier(browser, record));
   questions = [];
@@ -252,8 +272,8 @@ const CAS_MALVENUS: CasMalvenu[] = [
       await page.keyboard.press('Enter');
       await page.locator('.bandeau-liaison').waitFor();
     },
-    // Enter on the person the link starts from is refused; the arrows move the focus only.
-    touches: ['Delete', 'Backspace', 'Enter', 'ArrowUp', 'Space', 'ArrowDown'],
+    // Enter or Space on the person the link starts from is refused; the arrows move the focus only.
+    touches: ['Delete', 'Backspace', 'Enter', 'Space', 'ArrowUp', 'ArrowDown'],
     ensuite: async () => {
       const etat = await etatEditeur(page);
       expect(etat.liaison).not.toBeNull();
@@ -286,7 +306,7 @@ const CAS_MALVENUS: CasMalvenu[] = [
     },
     touches: ['Backspace', 'ArrowLeft', 'Delete', 'Home', 'Delete'],
     ensuite: async () => {
-      expect(await recherche().inputValue()).toBe('ug');
+      expect(await recherche().inputValue()).toBe('u');
       expect(await focus()).toBe('Rechercher une personne');
       expect((await etatEditeur(page)).personne).toBe('node-hugo');
     },
@@ -321,16 +341,21 @@ const CAS_MALVENUS: CasMalvenu[] = [
   },
   {
     cas: 'a folded branch',
-    record: FAMILLE_FOYERS,
+    record: FAMILLE_PLIEE,
     preparer: async () => {
-      // Léa's parents fold away behind her.
-      await controleur('c.operations.calques.basculer("patient")');
-      await expect.poll(() => page.locator('.react-flow__node[data-id="node-paul"]').count()).toBe(0);
-      await presserJusqua('Tab', (f) => f === 'patient', 30);
+      // Paul's parents fold away behind him.
+      await controleur('c.operations.calques.basculer("node-paul")');
+      await expect.poll(() => page.locator('.react-flow__node[data-id="node-pierre"]').count()).toBe(0);
+      await presserJusqua('Tab', (f) => f === 'node-paul', 30);
     },
-    touches: ['ArrowUp', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowUp'],
+    touches: ['ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowLeft', 'ArrowUp'],
     ensuite: async () => {
-      expect(['patient', 'node-hugo']).toContain(await focus());
+      expect(await controleur('[...c.vueAffichee().masques].sort()')).toEqual([
+        'node-marthe',
+        'node-pierre',
+        'union-0',
+      ]);
+      expect(['node-paul', 'node-jeanne']).toContain(await focus());
     },
   },
 ];
@@ -368,15 +393,15 @@ describe('focus follows the selection', () => {
     await ouvrir(FAMILLE_FOYERS);
     await recherche().focus();
     for (const lettre of 'élo') {
-      await page.keyboard.press(lettre);
+      await page.keyboard.type(lettre);
       expect(await focus()).toBe('Rechercher une personne');
     }
     expect((await etatEditeur(page)).personne).toBeNull();
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
-    // The second result: Élodie (Éloïse comes first in node order).
-    await expect.poll(focus).toBe('node-elodie');
-    expect((await etatEditeur(page)).personne).toBe('node-elodie');
+    // The second result in node order: Éloïse, Marcelo, Élodie.
+    await expect.poll(focus).toBe('node-marcelo');
+    expect((await etatEditeur(page)).personne).toBe('node-marcelo');
     await page.keyboard.press('ArrowUp');
     expect(['patient', 'node-hugo']).toContain(await focus());
     expect((await etatEditeur(page)).personne).toBe(await focus());
@@ -389,5 +414,52 @@ describe('focus follows the selection', () => {
     await page.getByRole('option', { name: 'Hugo Roux' }).click();
     await expect.poll(() => etatEditeur(page).then((e) => e.personne)).toBe('node-hugo');
     expect(await focus()).toBe('Rechercher une personne');
+  });
+});
+
+describe('the focus where a control goes away', () => {
+  it('menus of the halo keep the focus in them as they change, and give it back to their pill', async () => {
+    await ouvrir(FAMILLE_FOYERS);
+    await choisir('patient');
+    await presserJusqua('Tab', (f) => f === 'Lien', 12);
+    await page.keyboard.press('Enter');
+    await presserJusqua('ArrowDown', (f) => f === 'Violence physique', 20);
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toBe('Auteur');
+    await presserJusqua('ArrowDown', (f) => f === 'Retour', 5);
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toBe('Mettre en couple');
+    await page.keyboard.press('Escape');
+    await expect.poll(focus).toBe('Lien');
+
+    // Léa has a union with Hugo: the child pill asks with whom; Annuler drops the question.
+    await presserJusqua('Tab', (f) => f !== null && f.includes('Enfant'), 12);
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toBe('Avec Hugo Roux');
+    await presserJusqua('ArrowDown', (f) => f === 'Annuler', 5);
+    await page.keyboard.press('Enter');
+    await expect.poll(focus).toMatch(/Enfant/);
+    expect((await etatEditeur(page)).personne).toBe('patient');
+  });
+
+  it('the member sheet closed, or the person deleted from the halo, leaves the focus on the canvas', async () => {
+    await ouvrir(FAMILLE_FOYERS);
+    await choisir('node-hugo');
+    await presserJusqua('Tab', (f) => f === 'Fiche', 12);
+    await page.keyboard.press('Enter');
+    const fiche = page.getByRole('complementary', { name: 'Fiche du membre' });
+    await fiche.waitFor();
+    await expect.poll(focus).toBe('Prénom');
+    await page.keyboard.press('Escape');
+    await fiche.waitFor({ state: 'detached' });
+    await expect.poll(focus).toBe('node-hugo');
+    expect((await etatEditeur(page)).personne).toBe('node-hugo');
+
+    await page.keyboard.press('Enter');
+    await presserJusqua('Tab', (f) => f === 'Supprimer cette personne', 12);
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.locator('.react-flow__node[data-id="node-hugo"]').count()).toBe(0);
+    await expect.poll(focus).not.toBe('BODY');
+    expect(await page.evaluate(() => document.activeElement!.closest('.editeur-canevas') !== null)).toBe(true);
   });
 });

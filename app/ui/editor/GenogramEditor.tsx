@@ -243,6 +243,8 @@ function useClavier(controleur: ControleurEditeur): void {
         isInsideCanvas(event.target),
         dansSaisie,
       );
+      // While a link waits for its second person, the person it starts from stays.
+      if (suppression !== null && etat.liaison !== null) return;
       if (suppression !== null) {
         event.preventDefault();
         const fait =
