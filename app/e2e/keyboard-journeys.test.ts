@@ -241,18 +241,21 @@ interface CasMalvenu {
   questions?: number;
 }
 
+/** The print preview opened from the actions menu, with a person selected. */
+async function apercuOuvert(): Promise<void> {
+  await choisir('patient');
+  await page.getByRole('button', { name: "Plus d'actions" }).focus();
+  await page.keyboard.press('Enter');
+  await presserJusqua('ArrowDown', (f) => f !== null && f.startsWith('Imprimer'), 15);
+  await page.keyboard.press('Enter');
+  await page.getByRole('dialog').waitFor();
+}
+
 const CAS_MALVENUS: CasMalvenu[] = [
   {
     cas: 'a modal dialog over the editor',
     record: FAMILLE_FOYERS,
-    preparer: async () => {
-      await choisir('patient');
-      await page.getByRole('button', { name: "Plus d'actions" }).focus();
-      await page.keyboard.press('Enter');
-      await presserJusqua('ArrowDown', (f) => f !== null && f.startsWith('Imprimer'), 15);
-      await page.keyboard.press('Enter');
-      await page.getByRole('dialog').waitFor();
-    },
+    preparer: apercuOuvert,
     touches: ['Delete', 'Backspace', 'ArrowDown', 'ArrowUp', 'Control+z'],
     ensuite: async () => {
       expect(await page.getByRole('dialog').count()).toBe(1);
@@ -260,6 +263,17 @@ const CAS_MALVENUS: CasMalvenu[] = [
         await page.evaluate(() => document.querySelector('[role="dialog"]')!.contains(document.activeElement)),
       ).toBe(true);
       expect((await etatEditeur(page)).personne).toBe('patient');
+    },
+  },
+  {
+    cas: 'Escape out of a modal dialog, then Escape again',
+    record: FAMILLE_FOYERS,
+    preparer: apercuOuvert,
+    touches: ['Escape', 'Escape'],
+    ensuite: async () => {
+      expect(await page.getByRole('dialog').count()).toBe(0);
+      // The first Escape closed the preview only; the second released Léa.
+      expect((await etatEditeur(page)).personne).toBeNull();
     },
   },
   {
