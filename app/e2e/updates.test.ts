@@ -1,6 +1,8 @@
 // The updates section of the settings: absent from the browser, and in the
 // desktop shell's settings panel the whole flow against a stand-in for the
 // shell's bridge (the real updater's journey runs with the shell's own tests).
+import { createRequire } from 'node:module';
+
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
@@ -69,6 +71,20 @@ async function statusLine(status: Locator): Promise<[string, string]> {
   return [(await status.textContent()) ?? '', await status.evaluate((el) => getComputedStyle(el).color)];
 }
 
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+/** Critical and serious accessibility findings inside the updates section, by rule. */
+async function auditSection(page: Page): Promise<string[]> {
+  await page.addScriptTag({ path: AXE });
+  return page.evaluate(async () => {
+    const axe = (window as unknown as { axe: typeof import('axe-core') }).axe;
+    const { violations } = await axe.run('[data-role="mises-a-jour"]', { resultTypes: ['violations'] });
+    return violations
+      .filter((v) => v.impact === 'critical' || v.impact === 'serious')
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+}
+
 type JournalRow = { type: string; message: string; fois: number };
 const journal = (page: Page) =>
   page.evaluate(() => JSON.parse(localStorage.getItem('genogramme-journal-erreurs') ?? '[]') as JournalRow[]);
@@ -112,11 +128,19 @@ describe('updates section', () => {
     await answer(page, 'maj_verifier', UPDATE);
     await expect.poll(() => statusLine(status)).toEqual(['Version 0.12.0 disponible.', GREY]);
     expect(await check.isEnabled()).toBe(true);
+    expect(await auditSection(page)).toEqual([]);
 
     await install.click();
     expect(await statusLine(status)).toEqual(['Téléchargement et installation…', GREY]);
     expect(await check.isDisabled()).toBe(true);
     expect(await install.count()).toBe(0);
+    // Closing the settings and opening them again, the home screen still shows where it is: no second check meanwhile.
+    const toggle = page.getByRole('button', { name: 'basculer' });
+    await toggle.click();
+    expect(await status.count()).toBe(0);
+    await toggle.click();
+    expect(await statusLine(status)).toEqual(['Téléchargement et installation…', GREY]);
+    expect(await check.isDisabled()).toBe(true);
     await answer(page, 'maj_telecharger_installer', null);
     await expect
       .poll(() => statusLine(status))
@@ -151,6 +175,7 @@ describe('updates section', () => {
       .poll(() => statusLine(status))
       .toEqual(['La vérification a échoué : le serveur de mises à jour a répondu par une erreur (503).', RED]);
     expect(await check.isEnabled()).toBe(true);
+    expect(await auditSection(page)).toEqual([]);
     // The journal keeps the shell's own words; its section shows up at once.
     expect(await journal(page)).toMatchObject([{ type: 'mise-a-jour', message: 'maj.err.statut 503', fois: 1 }]);
     await journalTitle.waitFor();

@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef, useState } from 'react';
+import { useId } from 'react';
 
 import type { AvailableUpdate } from '../../platform/updateClient';
 
@@ -8,75 +8,64 @@ import { APP_VERSION } from './SectionAPropos';
 import { updateErrorText, updateStepText, type UpdateStep } from './updateStep';
 import './miseAJour.css';
 
-interface Props {
-  /** Called once a failure is in the error journal, so that its section can show it. */
-  onJournal?: () => void;
+/** What the section shows and the update it found: held by the home screen, forgotten when it goes. */
+export interface UpdateMemory {
+  step: UpdateStep | null;
+  detail: string;
+  kept: AvailableUpdate | null;
 }
 
-interface StepState {
-  step: UpdateStep;
-  detail: string;
+export const FRESH_UPDATE_MEMORY: UpdateMemory = { step: null, detail: '', kept: null };
+
+interface Props {
+  memory: UpdateMemory;
+  setMemory: (memory: UpdateMemory) => void;
+  /** Called once a failure is in the error journal, so that its section can show it. */
+  onJournal?: () => void;
 }
 
 const BUSY: readonly UpdateStep[] = ['verification', 'telechargement'];
 
 /** The desktop shell's updates: a check on the user's click only, then the installation on a second click. */
-export function UpdateSection({ onJournal }: Props) {
+export function UpdateSection({ memory, setMemory, onJournal }: Props) {
   const titleId = useId();
-  const [state, setState] = useState<StepState | null>(null);
-  const kept = useRef<AvailableUpdate | null>(null);
-  // A check may answer after the home screen is gone: its failure is still journaled, nothing else.
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
 
-  const show = (step: UpdateStep, detail = '') => {
-    if (alive.current) setState({ step, detail });
-  };
-
-  const fail = (error: unknown) => {
+  const failed = (error: unknown, kept: AvailableUpdate | null) => {
     const message = error instanceof Error ? error.message : String(error);
     recordJournalEntry({ type: 'mise-a-jour', message, pile: error instanceof Error ? error.stack : undefined });
     onJournal?.();
-    show('erreur', updateErrorText(message));
+    setMemory({ step: 'erreur', detail: updateErrorText(message), kept });
   };
 
   const check = async () => {
-    kept.current = null;
-    show('verification');
+    setMemory({ step: 'verification', detail: '', kept: null });
     try {
       const client = await import('../../platform/updateClient');
       const update = await client.check();
-      if (update) {
-        kept.current = update;
-        show('disponible', update.version);
-      } else {
-        show('aucune');
-      }
+      setMemory(
+        update
+          ? { step: 'disponible', detail: update.version, kept: update }
+          : { ...FRESH_UPDATE_MEMORY, step: 'aucune' },
+      );
     } catch (error) {
-      fail(error);
+      failed(error, null);
     }
   };
 
   const install = async () => {
-    const update = kept.current;
+    const update = memory.kept;
     if (!update) return;
-    show('telechargement', update.version);
+    setMemory({ step: 'telechargement', detail: update.version, kept: update });
     try {
       const client = await import('../../platform/updateClient');
       await client.downloadAndInstall(update);
-      kept.current = null;
-      show('installee', update.version);
+      setMemory({ step: 'installee', detail: update.version, kept: null });
     } catch (error) {
-      fail(error);
+      failed(error, update);
     }
   };
 
-  const step = state?.step;
+  const { step } = memory;
   const tone = step === 'erreur' ? 'maj-statut-erreur' : step === 'installee' ? 'maj-statut-fait' : 'maj-statut';
   return (
     <section className="reglages-boite" aria-labelledby={titleId} data-role="mises-a-jour">
@@ -84,13 +73,13 @@ export function UpdateSection({ onJournal }: Props) {
       <p>{traduire('reglages.maj.corps', { version: APP_VERSION })}</p>
       {/* Present from the start, so that assistive technologies announce each step as it comes. */}
       <p role="status" className={`maj-ligne ${tone}`}>
-        {state ? updateStepText(state.step, state.detail) : ''}
+        {step ? updateStepText(step, memory.detail) : ''}
       </p>
       <div className="reglages-boutons">
         <button
           type="button"
           className="bouton"
-          disabled={step !== undefined && BUSY.includes(step)}
+          disabled={step !== null && BUSY.includes(step)}
           onClick={() => void check()}
         >
           {traduire('reglages.maj.verifier')}
