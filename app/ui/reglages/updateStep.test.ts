@@ -39,6 +39,7 @@ describe('updateErrorText', () => {
     // A text that says where its detail goes loses the empty brackets when there is none.
     ['maj.err.reseau', 'le serveur de mises à jour est injoignable.'],
     ['maj.err.signature', 'la signature de la mise à jour n’est pas valide ; rien n’a été installé.'],
+    ['maj.err.cible linux-x86_64', 'aucune mise à jour n’est publiée pour ce système (linux-x86_64).'],
     [
       'maj.err.nonInscriptible 0.12.0',
       'une nouvelle version (0.12.0) est disponible, mais Ziridarivo a été installé par le gestionnaire de paquets du système : faites la mise à jour avec ce gestionnaire.',
