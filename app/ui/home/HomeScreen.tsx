@@ -10,6 +10,7 @@ import { openExampleRecord } from './exampleRecord';
 import { terminerLesEcritures } from '../editor/enregistrement';
 import { traduire } from '../messages';
 import { SettingsPanel } from '../reglages/SettingsPanel';
+import { FRESH_UPDATE_MEMORY, type UpdateMemory } from '../reglages/UpdateSection';
 import { renderEmphasis } from '../renderEmphasis';
 import { BandeauPause } from '../sauvegarde/BandeauPause';
 import { useLanguage } from '../useLanguage';
@@ -124,6 +125,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
   }, []);
   const [passwordRequest, setPasswordRequest] = useState<PasswordRequest | null>(null);
   const [recoveryCheck, setRecoveryCheck] = useState<RecoveryCheckMemory>(FRESH_RECOVERY_CHECK);
+  const [updateMemory, setUpdateMemory] = useState<UpdateMemory>(FRESH_UPDATE_MEMORY);
   const fileInput = useRef<HTMLInputElement>(null);
   const titleId = useId();
 
@@ -214,6 +216,8 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
           onStatutSauvegarde={setStatutSauvegarde}
           vaultConfigured={vaultConfigured}
           onVaultConfigured={setVaultConfigured}
+          updateMemory={updateMemory}
+          setUpdateMemory={setUpdateMemory}
         />
       ) : (
         <>
