@@ -13,6 +13,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xdotool python3
   librsvg2-bin
   libcurl4-openssl-dev libsodium-dev minisign openssl
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -2,6 +2,7 @@ import { useEffect, useId, useState } from 'react';
 
 import type { AutoBackupStatus } from '../../platform/autoBackup';
 
+import { isDesktopShell } from '../../platform/shell';
 import { journalCount } from '../../storage/journal';
 import { hasRecoveryCode } from '../../storage/vault';
 import { traduire } from '../messages';
@@ -12,6 +13,7 @@ import { SectionAPropos } from './SectionAPropos';
 import { SectionJournal } from './SectionJournal';
 import { SectionLangue } from './SectionLangue';
 import { SectionVerrouillage } from './SectionVerrouillage';
+import { UpdateSection } from './UpdateSection';
 import './reglages.css';
 
 interface Props {
@@ -54,7 +56,7 @@ export function SettingsPanel({ statutSauvegarde, onStatutSauvegarde, vaultConfi
         onRecoveryConfigured={setRecoveryConfigured}
         onNewCode={setNewCode}
       />
-      {/* The updates section takes this place, in the desktop shell only. */}
+      {isDesktopShell() && <UpdateSection onJournal={() => setCount(journalCount())} />}
       {count > 0 && <SectionJournal count={count} onCleared={() => setCount(0)} />}
       <SectionAPropos />
       {newCode !== null && <RecoveryCodeDialog code={newCode} onClose={() => setNewCode(null)} />}
