@@ -25,7 +25,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { shellEnvironment, startShellJourney, startXvfb } from './webdriver.mjs';
+import { fillField, pressButton, shellEnvironment, startShellJourney, startXvfb } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BUILD = join(ROOT, 'build/shell-update-test');
@@ -304,6 +304,69 @@ describe('updates through the bridge', () => {
     assert.equal(statSync(copy.binary).mode & 0o777, 0o755);
     // The update is used up: installing again needs a new check.
     assert.deepEqual(await install(), { error: 'maj.err.aucuneMiseAJour' });
+  });
+});
+
+describe('updates in the settings panel', () => {
+  let journey;
+  let shell;
+  let copy;
+
+  before(async () => {
+    copy = installedCopy('reglages');
+    // The texts the journey reads are the French ones.
+    journey = await startShellJourney(copy.binary, 'maj-reglages', { LANGUAGE: 'fr' });
+    shell = journey.shell;
+  });
+
+  after(async () => {
+    await journey?.stop();
+    rmSync(copy.folder, { recursive: true, force: true });
+  });
+
+  const SECTION = '[data-role="mises-a-jour"]';
+  const shown = (css) => shell.waitFor((c) => document.querySelector(c) !== null, css, 60_000, css);
+  const statusLine = (text) =>
+    shell.waitFor(
+      (s, t) => document.querySelector(`${s} [role="status"]`)?.textContent === t,
+      `the status "${text}"`,
+      60_000,
+      SECTION,
+      text,
+    );
+
+  test('the user checks, sees the next version, installs it, and a refused package is said so', async () => {
+    await shown('[data-ecran="cgv"] input[type=checkbox]');
+    await shell.run(() => document.querySelector('[data-ecran="cgv"] input[type=checkbox]').click());
+    await shell.run(() => document.querySelector('[data-ecran="cgv"] .bouton-primaire').click());
+    await shown('[data-ecran="coffre"]');
+    await fillField(shell, '[data-ecran="coffre"]', 'Mot de passe (8 caractères minimum)', 'Rivière-Gel-2031');
+    await fillField(shell, '[data-ecran="coffre"]', 'Confirmez le mot de passe', 'Rivière-Gel-2031');
+    await shell.run(() => {
+      const box = document.querySelector('[data-ecran="coffre"] input[type=checkbox]');
+      if (box.checked) box.click();
+    });
+    await pressButton(shell, '[data-ecran="coffre"]', 'Chiffrer mes dossiers et continuer');
+    await pressButton(shell, '[data-ecran="accueil"]', 'Réglages');
+    await shown(SECTION);
+
+    publish(signatures.otherKey);
+    await pressButton(shell, SECTION, 'Vérifier maintenant');
+    await statusLine(`Version ${NEW} disponible.`);
+    await pressButton(shell, SECTION, 'Télécharger et installer');
+    await statusLine(
+      'La vérification a échoué : la signature de la mise à jour n’est pas valide ; rien n’a été installé.',
+    );
+    assert.ok(readFileSync(copy.binary).equals(copy.original), 'nothing installed');
+    assert.deepEqual(readdirSync(copy.folder), ['ziridarivo']);
+
+    publish();
+    await pressButton(shell, SECTION, 'Vérifier maintenant');
+    await statusLine(`Version ${NEW} disponible.`);
+    await pressButton(shell, SECTION, 'Télécharger et installer');
+    await statusLine(`Mise à jour ${NEW} installée — fermez et rouvrez l'application pour l'utiliser.`);
+    assert.ok(readFileSync(copy.binary).equals(packageBytes), 'the new executable is the package');
+    assert.deepEqual(readdirSync(copy.folder), ['ziridarivo']);
   });
 });
 
