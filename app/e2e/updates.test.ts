@@ -1,7 +1,9 @@
 // The updates section of the settings: absent from the browser, and in the
 // desktop shell's settings panel the whole flow against a stand-in for the
 // shell's bridge (the real updater's journey runs with the shell's own tests).
+import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
 
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
@@ -30,6 +32,7 @@ const UPDATE = {
   manifeste: { version: '0.12.0', notes: 'Corrections', pub_date: '2026-12-01T10:00:00Z', platforms: {} },
 };
 
+const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 const RED = 'rgb(220, 38, 38)';
 const GREEN = 'rgb(22, 101, 52)';
 const GREY = 'rgb(55, 65, 81)';
@@ -176,6 +179,8 @@ describe('updates section', () => {
       .toEqual(['La vérification a échoué : le serveur de mises à jour a répondu par une erreur (503).', RED]);
     expect(await check.isEnabled()).toBe(true);
     expect(await auditSection(page)).toEqual([]);
+    mkdirSync(SCREENSHOTS, { recursive: true });
+    await page.locator('[data-role="mises-a-jour"]').screenshot({ path: join(SCREENSHOTS, 'mises-a-jour-erreur.png') });
     // The journal keeps the shell's own words; its section shows up at once.
     expect(await journal(page)).toMatchObject([{ type: 'mise-a-jour', message: 'maj.err.statut 503', fois: 1 }]);
     await journalTitle.waitFor();
