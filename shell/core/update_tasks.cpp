@@ -10,7 +10,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kBusy = "an update check or installation is already running";
+// A catalogue key, like every other failure the page shows.
+constexpr const char* kBusy = "maj.err.occupe";
 
 std::string describe(const AvailableUpdate& update) {
   return json{{"version", update.version},

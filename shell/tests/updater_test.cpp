@@ -359,7 +359,7 @@ TEST(UpdateTasks, AnswersOnTheWindowsThreadOneTaskAtATime) {
   ASSERT_EQ(answers.size(), 2u) << "refused while the first check runs";
   EXPECT_FALSE(answers[0].first);
   EXPECT_EQ(answers[0].second, answers[1].second);
-  EXPECT_NE(answers[0].second.find("already running"), std::string::npos);
+  EXPECT_EQ(answers[0].second, "maj.err.occupe");
   window.runNext();
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_FALSE(answers[2].first);
