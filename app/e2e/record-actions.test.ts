@@ -269,6 +269,38 @@ describe('anonymity', () => {
     expect(await declencheur().getAttribute('class')).not.toContain('bouton-barre-actif');
   });
 
+  it('leaves the record as it is, though a name on two lines takes one under the mode', async () => {
+    await ouvrir({
+      ...FAMILLE,
+      nodes: FAMILLE.nodes.map((n) =>
+        n.id === 'node-emma' ? personne('node-emma', 'Emma', 'Bastide-Lacoste', 'femme') : n,
+      ),
+    });
+    const hauteur = () =>
+      page.locator('.react-flow__node[data-id="node-emma"]').evaluate((el) => el.getBoundingClientRect().height);
+    // The canvas reports a size it measured after a frame.
+    const images = () =>
+      page.evaluate(
+        () => new Promise((fin) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(fin, 100)))),
+      );
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Emma Bastide-Lacoste');
+    await images();
+    const avant = await etat();
+    const surDeuxLignes = await hauteur();
+
+    await choisir('anonymat-codes');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
+    expect(await hauteur()).toBeLessThan(surDeuxLignes);
+    await images();
+    expect((await etat()).revision).toBe(avant.revision);
+
+    await choisir('anonymat-aucun');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Emma Bastide-Lacoste');
+    await images();
+    expect((await etat()).revision).toBe(avant.revision);
+    expect((await etat()).canUndo).toBe(avant.canUndo);
+  });
+
   it('keeps the real data where it is edited: the sheet, the household chosen on its frame, the first name typed on the canvas', async () => {
     await ouvrir();
     await choisir('anonymat-codes');
