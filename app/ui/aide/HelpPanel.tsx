@@ -38,7 +38,7 @@ export function HelpPanel({ onClose, onOuvrirGuide }: HelpPanelProps) {
   const liste = (prefixe: string) => numberedTexts(prefixe).map((texte, n) => <li key={n}>{renderEmphasis(texte)}</li>);
 
   return (
-    <div className="voile voile-aide" onClick={fermerSurVoile(fermer)}>
+    <div className="voile" onClick={fermerSurVoile(fermer)}>
       <div
         ref={dialogue}
         className="dialogue aide"
@@ -73,7 +73,8 @@ export function HelpPanel({ onClose, onOuvrirGuide }: HelpPanelProps) {
             </button>
           </div>
         </header>
-        <div className="aide-corps">
+        {/* It scrolls and holds no control: it takes the focus itself, so that the keyboard can scroll it. */}
+        <div className="aide-corps" tabIndex={0}>
           <section data-aide="prise">
             <h3>{traduire('aide.prise.titre')}</h3>
             <ol>{liste('aide.prise')}</ol>

@@ -56,7 +56,7 @@ export function UserGuide({ onClose, onVoirExemple, onDemarrerVisite }: UserGuid
   };
 
   return (
-    <div className="voile voile-aide" onClick={fermerSurVoile(fermer)}>
+    <div className="voile" onClick={fermerSurVoile(fermer)}>
       <div
         ref={dialogue}
         className="dialogue guide"
