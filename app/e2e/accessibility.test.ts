@@ -261,6 +261,44 @@ const ECRANS: [string, () => Promise<void>][] = [
       await page.getByRole('complementary', { name: 'Gestion du foyer' }).waitFor();
     },
   ],
+  [
+    'help panel',
+    async () => {
+      await editeur();
+      await page.getByRole('button', { name: 'Aide et légende' }).click();
+      await page.locator('[data-ecran="aide"] .aide-legende li').first().waitFor();
+    },
+  ],
+  [
+    'user guide, introduction',
+    async () => {
+      await editeur();
+      await page.getByRole('button', { name: 'Aide et légende' }).click();
+      await page.locator('[data-ecran="aide"]').getByRole('button', { name: 'Guide d’utilisation' }).click();
+      await page.locator('[data-ecran="guide"] .guide-cartes').waitFor();
+    },
+  ],
+  [
+    'user guide, a section',
+    async () => {
+      await editeur();
+      await page.getByRole('button', { name: 'Aide et légende' }).click();
+      await page.locator('[data-ecran="aide"]').getByRole('button', { name: 'Guide d’utilisation' }).click();
+      await page.locator('[data-ecran="guide"]').getByRole('button', { name: 'Remplir la fiche' }).click();
+      await page.locator('[data-ecran="guide"] .guide-astuce').waitFor();
+    },
+  ],
+  [
+    'guided tour bubble',
+    async () => {
+      await editeur();
+      await page.getByRole('button', { name: 'Aide et légende' }).click();
+      await page.locator('[data-ecran="aide"]').getByRole('button', { name: 'Guide d’utilisation' }).click();
+      await page.locator('[data-ecran="guide"]').getByRole('button', { name: 'Calques' }).click();
+      await page.locator('[data-ecran="guide"]').getByRole('button', { name: 'Un exemple, pas à pas' }).click();
+      await page.locator('.visite-cadre').waitFor();
+    },
+  ],
 ];
 
 async function audit(): Promise<Constat[]> {

@@ -225,13 +225,13 @@ describe('the actions menu', () => {
 });
 
 describe('the top bar', () => {
-  it('shows the title with the age, and the places still to come as disabled', async () => {
+  it('shows the title with the age, and every control enabled', async () => {
     await ouvrir();
     expect(await titre()).toBe('Léa Roux');
     expect(await page.locator('.editeur-entete').textContent()).toBe('Léa Roux · ~46 ans');
     const aide = page.getByRole('button', { name: 'Aide et légende', exact: true });
-    expect(await aide.isDisabled()).toBe(true);
-    expect(await aide.getAttribute('title')).toBe('Bientôt disponible');
+    expect(await aide.isEnabled()).toBe(true);
+    expect(await aide.getAttribute('title')).toBe('Aide et légende');
     expect(await page.getByRole('combobox', { name: 'Rechercher une personne' }).isEnabled()).toBe(true);
     expect(await page.locator('[data-visite="bouton-calques"]').isEnabled()).toBe(true);
     expect(await page.locator('[data-visite="bouton-analyse"]').isEnabled()).toBe(true);

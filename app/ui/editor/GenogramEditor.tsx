@@ -5,7 +5,7 @@
 // The record is read once; from then on every change goes through the
 // editor's controller, which the controls around the canvas reach through
 // `useEditeur`.
-import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 
 import { SessionEditeur, type VueNoeud, type VuePersonne } from '../../engine';
 import { readAutoBackupStatus, reauthorizeBackupFolder, writeAutoBackup } from '../../platform/autoBackup';
@@ -41,6 +41,10 @@ import { PrintPreview } from './apercu/PrintPreview';
 import { focaliserHalo, PersonHalo } from './halo';
 import { DuplicateDialog } from './dossier';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
+import { sectionGuide, type PositionVisite } from '../aide/guide';
+import { HelpPanel } from '../aide/HelpPanel';
+import { UserGuide } from '../aide/UserGuide';
+import { openExampleRecord } from '../home/exampleRecord';
 import { BackupChip } from '../sauvegarde/BackupChip';
 import { jourLocal } from './views/memo';
 import { EventsRecap } from './recap/EventsRecap';
@@ -60,7 +64,7 @@ export interface GenogramEditorProps {
   /** Opens another record by id (the duplicate command). */
   onOuvrirPatient?: (id: string) => void;
   /** Starts a guided tour section. */
-  onDemarrerVisite?: (position: { section: string; index: number }) => void;
+  onDemarrerVisite?: (position: PositionVisite) => void;
 }
 
 const SERVICES: ServicesEditeur = {
@@ -80,7 +84,7 @@ const SERVICES: ServicesEditeur = {
   },
 };
 
-export function GenogramEditor({ patientId, onBackToList, onOuvrirPatient }: GenogramEditorProps) {
+export function GenogramEditor({ patientId, onBackToList, onOuvrirPatient, onDemarrerVisite }: GenogramEditorProps) {
   useLanguage();
   const [controleur, setControleur] = useState<ControleurEditeur | null>(null);
   const retour = useRef(onBackToList);
@@ -116,7 +120,14 @@ export function GenogramEditor({ patientId, onBackToList, onOuvrirPatient }: Gen
   }, [patientId]);
 
   if (!controleur) return <div className="chargement">{traduire('app.chargement')}</div>;
-  return <EditeurOuvert controleur={controleur} onBackToList={onBackToList} onOuvrirPatient={onOuvrirPatient} />;
+  return (
+    <EditeurOuvert
+      controleur={controleur}
+      onBackToList={onBackToList}
+      onOuvrirPatient={onOuvrirPatient}
+      onDemarrerVisite={onDemarrerVisite}
+    />
+  );
 }
 
 const estPersonne = (noeud: VueNoeud): noeud is VuePersonne => noeud.type === 'genogram';
@@ -344,10 +355,12 @@ function EditeurOuvert({
   controleur,
   onBackToList,
   onOuvrirPatient,
+  onDemarrerVisite,
 }: {
   controleur: ControleurEditeur;
   onBackToList: () => void;
   onOuvrirPatient: ((id: string) => void) | undefined;
+  onDemarrerVisite: ((position: PositionVisite) => void) | undefined;
 }) {
   const langue = useLanguage();
   const etat = useSyncExternalStore(controleur.subscribe, controleur.getSnapshot);
@@ -424,6 +437,25 @@ function EditeurOuvert({
     () => (etat.duplicationOuverte ? controleur.identiteDossier() : null),
     [controleur, etat.duplicationOuverte],
   );
+  const [aide, setAide] = useState<'aide' | 'guide' | null>(null);
+  const fermerAide = useCallback(() => setAide(null), []);
+  // A tour on the home screen closes the record; one in a record plays on the example.
+  const lancerVisite = async (cle: string, demarrer: (position: PositionVisite) => void) => {
+    if (sectionGuide(cle)?.ecran === 'accueil') {
+      setAide(null);
+      demarrer({ section: cle, index: 0 });
+      onBackToList();
+      return;
+    }
+    try {
+      const id = await openExampleRecord();
+      setAide(null);
+      demarrer({ section: cle, index: 0 });
+      onOuvrirPatient?.(id);
+    } catch (erreur) {
+      console.error("Création du dossier d'exemple impossible :", erreur);
+    }
+  };
   // Folded ids that no longer head a branch (after an edit) are not counted.
   const repliees = etat.replies.size === 0 ? 0 : compterRepliees(controleur.branches(), etat.replies);
 
@@ -460,6 +492,7 @@ function EditeurOuvert({
           onImprimer: actions.ouvrirApercu,
           onEvenementsDossier: actions.ouvrirEvenements,
         }}
+        onAide={() => setAide('aide')}
       />
       <div className="editeur-corps">
         <section
@@ -546,6 +579,13 @@ function EditeurOuvert({
           mention={etat.anonymat === 'aucun' ? null : traduire('notation.mentionAnonyme')}
           evenements={etat.evenements}
           onClose={actions.fermerApercu}
+        />
+      )}
+      {aide === 'aide' && <HelpPanel onClose={fermerAide} onOuvrirGuide={() => setAide('guide')} />}
+      {aide === 'guide' && (
+        <UserGuide
+          onClose={fermerAide}
+          onDemarrerVisite={onDemarrerVisite ? (cle) => void lancerVisite(cle, onDemarrerVisite) : undefined}
         />
       )}
       {etat.recapOuvert && (
