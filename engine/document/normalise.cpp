@@ -129,22 +129,33 @@ long long drawnNumber(std::string_view id) {
 
 }  // namespace
 
-Node normalisePerson(const Node& node) {
-  if (!node.isPerson()) return node;
-  Json out = node.toJson();
-  const Json* data = member(out, "data");
-  Json metadata = normalisedMetadata(objectOrEmpty(data ? member(*data, "metadata") : nullptr));
-  if (data && data->is_object()) {
-    out["data"]["metadata"] = std::move(metadata);
-  } else {
-    out["data"] = Json{{"metadata", std::move(metadata)}};
+bool normalisePersonJson(Json& node) {
+  if (!node.is_object()) return false;
+  const Json* type = member(node, "type");
+  if (!type || !type->is_string() || type->get_ref<const std::string&>() != kPersonType) {
+    return false;
   }
-  return Node::fromJson(out);
+  const auto data = node.find("data");
+  const bool dataIsObject = data != node.end() && data->is_object();
+  Json metadata =
+      normalisedMetadata(objectOrEmpty(dataIsObject ? member(*data, "metadata") : nullptr));
+  if (!dataIsObject) {
+    node["data"] = Json{{"metadata", std::move(metadata)}};
+    return true;
+  }
+  const auto stored = data->find("metadata");
+  if (stored != data->end()) {
+    // A file written by the application is normalised already.
+    if (*stored == metadata) return false;
+    *stored = std::move(metadata);
+  } else {
+    (*data)["metadata"] = std::move(metadata);
+  }
+  return true;
 }
 
-Edge normaliseEdge(const Edge& edge) {
-  const Json stored = edge.toJson();
-  const Json* data = member(stored, "data");
+bool normaliseEdgeJson(Json& edge) {
+  const Json* data = member(edge, "data");
   const Json* structuralType = data ? member(*data, "structuralType") : nullptr;
 
   if (structuralType && !structuralType->is_null()) {
@@ -155,16 +166,15 @@ Edge normaliseEdge(const Edge& edge) {
                     [&](std::string_view key) { return member(*data, key) != nullptr; });
     const bool badDirection = direction && !isOneOf(*direction, kDirections);
     const bool badConsanguinity = consanguinity && !isOneOf(*consanguinity, kConsanguinities);
-    if (!derived && !badDirection && !badConsanguinity) return edge;
+    if (!derived && !badDirection && !badConsanguinity) return false;
 
     Json rewritten = *data;
     for (const std::string_view key : kDerivedEdgeFields) rewritten.erase(std::string(key));
     rewritten["direction"] = direction && isOneOf(*direction, kDirections) ? *direction : Json("");
     rewritten["consanguinity"] =
         consanguinity && isOneOf(*consanguinity, kConsanguinities) ? *consanguinity : Json("auto");
-    Json out = stored;
-    out["data"] = std::move(rewritten);
-    return Edge::fromJson(out);
+    edge["data"] = std::move(rewritten);
+    return true;
   }
 
   const Json& legacy = objectOrEmpty(data);
@@ -182,9 +192,22 @@ Edge normaliseEdge(const Edge& edge) {
   rebuilt["eventLabel"] = text(legacy, "eventLabel");
   rebuilt["clinicalNotes"] = text(legacy, "clinicalNotes");
   rebuilt["timeline"] = timeline && timeline->is_array() ? *timeline : Json::array();
-  Json out = stored.is_object() ? stored : Json::object();
-  out["data"] = std::move(rebuilt);
-  return Edge::fromJson(out);
+  if (!edge.is_object()) edge = Json::object();
+  edge["data"] = std::move(rebuilt);
+  return true;
+}
+
+Node normalisePerson(const Node& node) {
+  if (!node.isPerson()) return node;
+  Json out = node.toJson();
+  normalisePersonJson(out);
+  return Node::fromJson(out);
+}
+
+Edge normaliseEdge(const Edge& edge) {
+  Json stored = edge.toJson();
+  if (!normaliseEdgeJson(stored)) return edge;
+  return Edge::fromJson(stored);
 }
 
 void raiseCounterAboveIds(GenogramDocument& document) {
