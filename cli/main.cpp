@@ -20,6 +20,7 @@
 //       one the benchmarks measure (seed 7 unless given)
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -271,7 +272,10 @@ int layout(const std::vector<std::string>& args) {
   // A record that carried a checksum must still read back as undamaged.
   if (record.contains("checksum")) record["checksum"] = zir::recordChecksum(record);
   writeLine(zir::stringify(record, 2));
-  return 0;
+  // The process ends here: its memory goes back to the system at once,
+  // sooner than the record and the document freed value by value.
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 std::optional<long long> wholeNumber(const std::string& text, long long min, long long max) {

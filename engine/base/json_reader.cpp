@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,6 +131,13 @@ class Reader {
   // place and takes the last value, as JSON.parse does.
   void add(const Open& object, Json&& value) {
     const std::string& key = keys_.back();
+    // Past a few members, repeats are looked for once, when the object
+    // closes: a member-by-member search would be quadratic (a message
+    // catalogue is one object of a thousand members).
+    if (keys_.size() - object.keysFrom > kSearchedMembers) {
+      values_.push_back(std::move(value));
+      return;
+    }
     for (std::size_t i = object.keysFrom; i + 1 < keys_.size(); ++i) {
       if (keys_[i] == key) {
         values_[object.valuesFrom + (i - object.keysFrom)] = std::move(value);
@@ -148,9 +157,26 @@ class Reader {
       Json value(Json::value_t::object);
       auto& members = value.get_ref<Json::object_t&>();
       members.reserve(count);
-      for (std::size_t i = 0; i < count; ++i) {
-        members.emplace_back(std::move(keys_[open.keysFrom + i]),
-                             std::move(values_[open.valuesFrom + i]));
+      if (count > kSearchedMembers) {
+        // First place, last value, for the keys `add` did not search.
+        std::unordered_map<std::string_view, std::size_t> placed;
+        placed.reserve(count);
+        std::vector<std::size_t> lastOf(count);
+        std::vector<std::size_t> firsts;
+        for (std::size_t i = 0; i < count; ++i) {
+          const auto [at, added] = placed.emplace(keys_[open.keysFrom + i], firsts.size());
+          if (added) firsts.push_back(i);
+          lastOf[at->second] = i;
+        }
+        for (std::size_t k = 0; k < firsts.size(); ++k) {
+          members.emplace_back(std::move(keys_[open.keysFrom + firsts[k]]),
+                               std::move(values_[open.valuesFrom + lastOf[k]]));
+        }
+      } else {
+        for (std::size_t i = 0; i < count; ++i) {
+          members.emplace_back(std::move(keys_[open.keysFrom + i]),
+                               std::move(values_[open.valuesFrom + i]));
+        }
       }
       keys_.resize(open.keysFrom);
       values_.erase(values_.begin() + from, values_.end());
@@ -355,8 +381,7 @@ class Reader {
           const int unit = hexUnit();
           if (unit < 0) return false;
           std::uint32_t codePoint = static_cast<std::uint32_t>(unit);
-          if (unit >= 0xD800 && unit <= 0xDBFF && end_ - p_ >= 6 && p_[0] == '\\' &&
-              p_[1] == 'u') {
+          if (unit >= 0xD800 && unit <= 0xDBFF && end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
             const char* back = p_;
             p_ += 2;
             const int low = hexUnit();
@@ -378,6 +403,9 @@ class Reader {
 
   const char* p_;
   const char* end_;
+  // Members of one object searched for a repeated key as they come.
+  static constexpr std::size_t kSearchedMembers = 16;
+
   std::vector<Open> open_;
   std::vector<Json> values_;
   std::vector<std::string> keys_;

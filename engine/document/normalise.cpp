@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "document/identity.hpp"
 
@@ -99,6 +100,66 @@ Json normalisedMetadata(const Json& metadata) {
   return out;
 }
 
+// The value of an object's member by its place.
+const Json& valueAt(const Json::object_t& members, std::size_t place) {
+  return (members.begin() + static_cast<std::ptrdiff_t>(place))->second;
+}
+
+// Whether `metadata` is already what normalisedMetadata makes of it (files
+// written by the application are), found without building that copy.
+bool isNormalisedMetadata(const Json& metadata) {
+  static constexpr std::array<std::string_view, 6> kMetadataKeys{
+      "identity", "isPatient", "pinned", "household", "clinicalNotes", "timeline"};
+  static constexpr std::array<std::string_view, 10> kIdentityKeys{
+      "firstName", "lastName",      "birthDate",  "deathDate",  "manualAge",
+      "gender",    "genderHistory", "isDeceased", "lifeSymbol", "clinical"};
+  static constexpr std::array<std::string_view, 3> kEventKeys{"date", "description", "type"};
+  const auto hasKeys = [](const Json& object, const auto& keys) {
+    if (!object.is_object() || object.size() != keys.size()) return false;
+    std::size_t i = 0;
+    for (const auto& member : object.get_ref<const Json::object_t&>()) {
+      if (member.first != keys[i++]) return false;
+    }
+    return true;
+  };
+  if (!hasKeys(metadata, kMetadataKeys)) return false;
+  const auto& fields = metadata.get_ref<const Json::object_t&>();
+  const Json& identity = valueAt(fields, 0);
+  if (!hasKeys(identity, kIdentityKeys)) return false;
+  const auto& identityFields = identity.get_ref<const Json::object_t&>();
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (!(i == 7 ? valueAt(identityFields, i).is_boolean()
+                 : valueAt(identityFields, i).is_string())) {
+      return false;
+    }
+  }
+  const Json& clinical = valueAt(identityFields, 9);
+  if (!clinical.is_array() ||
+      !std::all_of(clinical.begin(), clinical.end(), [](const Json& k) { return k.is_string(); })) {
+    return false;
+  }
+  const std::vector<std::string> keys = normaliseClinical(clinical);
+  if (keys.size() != clinical.size() || !std::equal(keys.begin(), keys.end(), clinical.begin(),
+                                                    [](const std::string& k, const Json& v) {
+                                                      return v.get_ref<const std::string&>() == k;
+                                                    })) {
+    return false;
+  }
+  if (!valueAt(fields, 1).is_boolean() || !valueAt(fields, 2).is_boolean() ||
+      !valueAt(fields, 3).is_string() || !valueAt(fields, 4).is_string() ||
+      !valueAt(fields, 5).is_array()) {
+    return false;
+  }
+  return std::all_of(valueAt(fields, 5).begin(), valueAt(fields, 5).end(), [&](const Json& event) {
+    if (!hasKeys(event, kEventKeys)) return false;
+    const auto& eventFields = event.get_ref<const Json::object_t&>();
+    return valueAt(eventFields, 0).is_string() && valueAt(eventFields, 1).is_string() &&
+           valueAt(eventFields, 2).is_string() &&
+           eventCategory(valueAt(eventFields, 2)) ==
+               valueAt(eventFields, 2).get_ref<const std::string&>();
+  });
+}
+
 constexpr std::array<std::string_view, 4> kDirections{"aToB", "bToA", "mutuelle", ""};
 constexpr std::array<std::string_view, 3> kConsanguinities{"auto", "force", "off"};
 
@@ -137,6 +198,10 @@ bool normalisePersonJson(Json& node) {
   }
   const auto data = node.find("data");
   const bool dataIsObject = data != node.end() && data->is_object();
+  if (dataIsObject) {
+    const auto stored = data->find("metadata");
+    if (stored != data->end() && isNormalisedMetadata(*stored)) return false;
+  }
   Json metadata =
       normalisedMetadata(objectOrEmpty(dataIsObject ? member(*data, "metadata") : nullptr));
   if (!dataIsObject) {
@@ -145,7 +210,6 @@ bool normalisePersonJson(Json& node) {
   }
   const auto stored = data->find("metadata");
   if (stored != data->end()) {
-    // A file written by the application is normalised already.
     if (*stored == metadata) return false;
     *stored = std::move(metadata);
   } else {

@@ -131,6 +131,21 @@ TEST(JsonReader, ReadsWhatJsonParseReads) {
   for (const std::string& text : refused) EXPECT_EQ(reading(text), "refused") << text;
 }
 
+// Large objects are searched for repeated keys differently from small ones;
+// both keep the first place and the last value.
+TEST(JsonReader, RepeatedKeysOfLargeObjectsKeepTheirFirstPlace) {
+  for (const int size : {3, 16, 17, 40}) {
+    std::string text = "{";
+    for (int i = 0; i < size; ++i)
+      text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("k1":"again","k0":[1],"new":1,"k1":"last"})";
+    const Json expected = Json::parse(text);
+    const Json actual = parseJson(text);
+    EXPECT_EQ(stringify(actual), stringify(expected)) << size;
+    EXPECT_EQ(actual.size(), static_cast<std::size_t>(size) + 1) << size;
+  }
+}
+
 TEST(JsonReader, DeepNestingIsReadWithoutExhaustingTheStack) {
   constexpr std::size_t depth = 200000;
   const std::string deep = std::string(depth, '[') + std::string(depth, ']');
