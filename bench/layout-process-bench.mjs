@@ -3,8 +3,8 @@
 // Graphviz's `dot -Tplain` on the same genogram, both timed as processes
 // started from here.
 //   node bench/layout-process-bench.mjs [RUNS] [--cli PATH]   (after the native build)
-// Prints, for each size, the median wall time in milliseconds over RUNS runs
-// (7 unless given) and the ratio of the two. `--cli` times another build of the
+// Prints, for each size, the median wall and processor times in milliseconds
+// over RUNS runs (7 unless given) and the ratio of the two. `--cli` times another build of the
 // tool (an older one, to compare). Graphviz is a benchmark-only dependency.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -56,24 +56,39 @@ function toDot(record) {
   return `${lines.join('\n')}\n`;
 }
 
-function medianWall(command, commandArgs) {
-  const times = [];
+// Median wall time and median processor time (user and system, read from
+// bash's `times` for the child) of RUNS runs. On a shared machine the
+// processor time is the steadier of the two.
+const seconds = (text) => {
+  const [, minutes, secs] = /^(\d+)m([\d.]+)s$/.exec(text);
+  return Number(minutes) * 60 + Number(secs);
+};
+function medians(command, commandArgs) {
+  const walls = [];
+  const cpus = [];
   for (let i = 0; i < runs; i += 1) {
     const start = performance.now();
-    const result = spawnSync(command, commandArgs, { stdio: ['ignore', 'ignore', 'ignore'] });
-    times.push(performance.now() - start);
-    if (result.status !== 0) throw new Error(`${command} ${commandArgs.join(' ')} exited with ${result.status}`);
+    const result = spawnSync('bash', ['-c', '"$0" "$@" >/dev/null 2>&1 || exit 1; times', command, ...commandArgs], {
+      encoding: 'utf8',
+    });
+    walls.push(performance.now() - start);
+    if (result.status !== 0) throw new Error(`${command} ${commandArgs.join(' ')} failed`);
+    const [user, system] = result.stdout.trim().split('\n')[1].split(' ');
+    cpus.push((seconds(user) + seconds(system)) * 1000);
   }
-  times.sort((a, b) => a - b);
-  const mid = Math.floor(times.length / 2);
-  return times.length % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+  const median = (list) => {
+    list.sort((a, b) => a - b);
+    const mid = Math.floor(list.length / 2);
+    return list.length % 2 ? list[mid] : (list[mid - 1] + list[mid]) / 2;
+  };
+  return { wall: median(walls), cpu: median(cpus) };
 }
 
 const folder = mkdtempSync(join(tmpdir(), 'layout-process-'));
 try {
-  const format = (ms) => ms.toFixed(1).padStart(10);
-  console.log(`ziridarivo-cli layout against dot -Tplain, median of ${runs} runs (ms)`);
-  console.log('  persons     nodes  ziridarivo         dot   ratio');
+  const format = (ms) => ms.toFixed(1).padStart(9);
+  console.log(`ziridarivo-cli layout against dot -Tplain, median of ${runs} runs (ms: wall, then processor)`);
+  console.log('  persons     nodes  ziridarivo      dot  ratio   ziridarivo      dot  ratio');
   for (const persons of sizes) {
     const text = execFileSync(cli, ['generate', String(persons), String(seed)], { encoding: 'utf8', maxBuffer: 1 << 28 });
     const record = JSON.parse(text);
@@ -82,11 +97,15 @@ try {
     writeFileSync(recordFile, text);
     writeFileSync(dotFile, toDot(record));
     // One untimed run each, so that both start from a warm file cache.
-    medianWall(cli, ['layout', recordFile]);
-    medianWall('dot', ['-Tplain', dotFile]);
-    const ours = medianWall(cli, ['layout', recordFile]);
-    const theirs = medianWall('dot', ['-Tplain', dotFile]);
-    console.log(`${String(persons).padStart(9)} ${String(record.nodes.length).padStart(9)} ${format(ours)}  ${format(theirs)}  ${(ours / theirs).toFixed(2).padStart(6)}`);
+    spawnSync(cli, ['layout', recordFile], { stdio: 'ignore' });
+    spawnSync('dot', ['-Tplain', dotFile], { stdio: 'ignore' });
+    const ours = medians(cli, ['layout', recordFile]);
+    const theirs = medians('dot', ['-Tplain', dotFile]);
+    const ratio = (a, b) => (a / b).toFixed(2).padStart(6);
+    console.log(
+      `${String(persons).padStart(9)} ${String(record.nodes.length).padStart(9)}  ${format(ours.wall)} ${format(theirs.wall)} ${ratio(ours.wall, theirs.wall)}  ` +
+        `${format(ours.cpu)} ${format(theirs.cpu)} ${ratio(ours.cpu, theirs.cpu)}`,
+    );
   }
 } finally {
   rmSync(folder, { recursive: true, force: true });

@@ -106,9 +106,9 @@ TEST(JsonReader, ReadsWhatJsonParseReads) {
       "\"abc",
       "\"a\nb\"",
       "\"tab\there\"",
-      "\"\\x\"",
-      "\"\\u12\"",
-      "\"\\u12G4\"",
+      R"("\x")",
+      R"("\u12")",
+      R"("\u12G4")",
       "\"\xC3\"",
       "\"\xC0\xAF\"",
       "\"\xED\xA0\x80\"",
@@ -123,9 +123,9 @@ TEST(JsonReader, ReadsWhatJsonParseReads) {
       "{\"a\":1}}",
       "/* c */ 1",
       "\xC3\xA9",
-      "[\"\\ud800\" 1]",
-      "{\"\\ud800\"}",
-      "[\"\\ud800\\u00\"]",
+      R"(["\ud800" 1])",
+      R"({"\ud800"})",
+      R"(["\ud800\u00"])",
   };
   for (const Case& c : cases) EXPECT_EQ(reading(c.text), c.expected) << c.text;
   for (const std::string& text : refused) EXPECT_EQ(reading(text), "refused") << text;
