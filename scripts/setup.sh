@@ -14,6 +14,8 @@ APT_PACKAGES=(
   librsvg2-bin
   libcurl4-openssl-dev libsodium-dev minisign openssl
   dpkg-dev desktop-file-utils appstream
+  # Benchmark only (bench/layout-vs-dot.mjs): the yardstick of the automatic layout.
+  graphviz
 )
 
 missing=()
