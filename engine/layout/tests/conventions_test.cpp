@@ -1,0 +1,130 @@
+// The drawing conventions the automatic layout keeps on whole genograms, how
+// little it moves a laid-out genogram when one child is added.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/generator.hpp"
+#include "document/tests/family_builder.hpp"
+#include "drawing/diagnostics.hpp"
+#include "layout/generations.hpp"
+#include "layout/search.hpp"
+
+namespace zir {
+namespace {
+
+using testing::FamilyBuilder;
+
+bool pinned(const Node& node) { return node.data.metadata.pinned.value_or(false); }
+
+std::map<std::string, const Node*> byId(const std::vector<Node>& nodes) {
+  std::map<std::string, const Node*> out;
+  for (const Node& node : nodes) out.emplace(node.id, &node);
+  return out;
+}
+
+bool isCouple(const Edge& e) {
+  return e.targetHandle == kHandleUnionLeft || e.targetHandle == kHandleUnionRight;
+}
+
+// Every seventh person pinned a little off where the layout put it.
+GenogramDocument withPins(GenogramDocument doc) {
+  const std::vector<Node> laid = organiserGenogramme(doc.nodes, doc.edges);
+  for (std::size_t i = 5; i < doc.nodes.size(); i += 7) {
+    if (!doc.nodes[i].isPerson() || doc.nodes[i].data.metadata.isPatient) continue;
+    doc.nodes[i].data.metadata.pinned = true;
+    doc.nodes[i].position = {laid[i].position.x + 45, laid[i].position.y, {}};
+  }
+  return doc;
+}
+
+TEST(LayoutConventions, HoldOnGeneratedGenogramsWithAndWithoutPins) {
+  for (const int size : {1, 12, 60, 150, 400}) {
+    for (const std::uint32_t seed : {3u, 11u}) {
+      for (const bool pins : {false, true}) {
+        SCOPED_TRACE(::testing::Message()
+                     << size << " persons, seed " << seed << (pins ? ", pinned" : ""));
+        GenogramDocument doc = genererGenogramme(size, seed);
+        if (pins) doc = withPins(std::move(doc));
+        const std::vector<Node> laid = organiserGenogramme(doc.nodes, doc.edges);
+        const auto at = byId(laid);
+        const std::string patient = indexPatientId(doc.nodes);
+
+        // The index patient stands at x 0 (room made around a pinned
+        // neighbour may move it off).
+        if (!pins) {
+          EXPECT_EQ(at.at(patient)->position.x, 0);
+        }
+
+        // Pinned persons stay exactly where they were pinned.
+        for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
+          if (!pinned(doc.nodes[i])) continue;
+          EXPECT_EQ(laid[i].position.x, doc.nodes[i].position.x) << doc.nodes[i].id;
+          EXPECT_EQ(laid[i].position.y, doc.nodes[i].position.y) << doc.nodes[i].id;
+        }
+
+        // Partners on their couple line: the union node between them, on the
+        // line 46 below their row (stacked up by steps of 16 at most eight
+        // times when lines overlap).
+        std::map<std::string, std::vector<const Node*>> partners;
+        for (const Edge& e : doc.edges) {
+          if (isCouple(e)) partners[e.target].push_back(at.at(e.source));
+        }
+        for (const auto& [u, ps] : partners) {
+          const Node& un = *at.at(u);
+          if (ps.size() != 2 || pinned(un) || pinned(*ps[0]) || pinned(*ps[1])) continue;
+          if (ps[0]->position.y != ps[1]->position.y) continue;
+          const double lo = std::min(ps[0]->position.x, ps[1]->position.x) + 30;
+          const double hi = std::max(ps[0]->position.x, ps[1]->position.x) + 30;
+          EXPECT_GT(un.position.x + 12, lo) << u;
+          EXPECT_LT(un.position.x + 12, hi) << u;
+          const double drop = un.position.y + 12 - ps[0]->position.y;
+          EXPECT_LE(drop, 46) << u;
+          EXPECT_GE(drop, 46 - 16 * 16) << u;
+        }
+      }
+    }
+  }
+}
+
+// Mean distance moved by the persons of a laid-out genogram when one child
+// is added to a family and the whole is laid out again.
+double meanMoveAfterAddingAChild(int persons, std::uint32_t seed) {
+  GenogramDocument doc = genererGenogramme(persons, seed);
+  doc.nodes = organiserGenogramme(doc.nodes, doc.edges);
+  const std::vector<Node> before = doc.nodes;
+  std::string family;
+  for (const Edge& e : doc.edges) {
+    if (e.data.structuralType == std::optional<std::string>("filiation")) family = e.source;
+  }
+  doc.nodes.push_back(makePerson("added-child", "", "", "femme", "2024"));
+  doc.edges.push_back(makeFiliationEdge("added-line", family, "union-children", "added-child"));
+  const std::vector<Node> after = organiserGenogramme(doc.nodes, doc.edges);
+  double sum = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!before[i].isPerson()) continue;
+    sum += std::hypot(after[i].position.x - before[i].position.x,
+                      after[i].position.y - before[i].position.y);
+    ++count;
+  }
+  return sum / count;
+}
+
+TEST(LayoutStability, AddingAChildMovesTheOthersNoMoreThanBefore) {
+  double sum = 0;
+  for (const std::uint32_t seed : {7u, 42u, 5u}) sum += meanMoveAfterAddingAChild(300, seed);
+  // A regression bound, in canvas units (25.3 measured): a layout that
+  // spreads an added child's room over the whole genogram moves every
+  // person the clinician has learnt to find.
+  EXPECT_LE(sum / 3, 26.0) << "mean move " << sum / 3;
+}
+
+}  // namespace
+}  // namespace zir
