@@ -7,7 +7,7 @@ import { renderEmphasis } from '../renderEmphasis';
 import { useTrapFocus } from '../trapFocus';
 import { useLanguage } from '../useLanguage';
 import { CHAPITRES, SECTIONS, sectionGuide, sectionsDuChapitre } from './guide';
-import { fermerSurVoile } from './HelpPanel';
+import { DialogueAide } from './DialogueAide';
 import './aide.css';
 
 export interface UserGuideProps {
@@ -56,129 +56,117 @@ export function UserGuide({ onClose, onVoirExemple, onDemarrerVisite }: UserGuid
   };
 
   return (
-    <div className="voile" onClick={fermerSurVoile(fermer)}>
-      <div
-        ref={dialogue}
-        className="dialogue guide"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titreId}
-        data-ecran="guide"
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') event.preventDefault();
-        }}
-      >
-        <header className="guide-entete">
-          <h2 id={titreId}>{traduire('guide.titre')}</h2>
-          <button type="button" className="bouton" onClick={fermer}>
-            {traduire('guide.fermer')}
-          </button>
-        </header>
-        <div className="guide-corps">
-          <nav className="guide-sommaire" aria-labelledby={`${titreId}-sommaire`}>
-            <h3 id={`${titreId}-sommaire`}>{traduire('guide.sommaire')}</h3>
-            {CHAPITRES.map((chapitre) => {
-              const ouvert = ouverts.has(chapitre);
-              return (
-                <div key={chapitre} className="guide-chapitre">
-                  <button
-                    type="button"
-                    className="guide-chapitre-bascule"
-                    aria-expanded={ouvert}
-                    aria-controls={`${titreId}-${chapitre}`}
-                    onClick={() => basculer(chapitre)}
-                  >
-                    <span className="guide-fleche" aria-hidden="true">
-                      ▸
-                    </span>
-                    {traduire(`guide.${chapitre}.titre`)}
-                  </button>
-                  <ul id={`${titreId}-${chapitre}`} hidden={!ouvert}>
-                    {sectionsDuChapitre(chapitre).map((s) => (
-                      <li key={s.cle}>
-                        <button
-                          type="button"
-                          className="guide-lien-section"
-                          data-section={s.cle}
-                          aria-current={s.cle === courante ? 'true' : undefined}
-                          onClick={() => choisir(s.cle)}
-                        >
-                          {traduire(`guide.${s.cle}.titre`)}
-                        </button>
-                      </li>
-                    ))}
-                  </ul>
-                </div>
-              );
-            })}
-          </nav>
-          <div ref={contenu} className="guide-contenu" data-section={courante ?? 'intro'}>
-            {section === undefined ? (
-              <>
-                <p className="guide-intro">{traduire('guide.intro')}</p>
-                <p>{traduire('guide.choisir')}</p>
-                <div className="guide-cartes">
-                  {CHAPITRES.map((chapitre) => (
-                    <button
-                      key={chapitre}
-                      type="button"
-                      className="guide-carte"
-                      onClick={() => choisir(sectionsDuChapitre(chapitre)[0]!.cle)}
-                    >
-                      <strong>{traduire(`guide.${chapitre}.titre`)}</strong>
-                      <span>{traduire(`guide.${chapitre}.description`)}</span>
-                    </button>
+    <DialogueAide dialogue={dialogue} className="guide" ecran="guide" titreId={titreId} onFermer={fermer}>
+      <header className="guide-entete">
+        <h2 id={titreId}>{traduire('guide.titre')}</h2>
+        <button type="button" className="bouton" onClick={fermer}>
+          {traduire('guide.fermer')}
+        </button>
+      </header>
+      <div className="guide-corps">
+        <nav className="guide-sommaire" aria-labelledby={`${titreId}-sommaire`}>
+          <h3 id={`${titreId}-sommaire`}>{traduire('guide.sommaire')}</h3>
+          {CHAPITRES.map((chapitre) => {
+            const ouvert = ouverts.has(chapitre);
+            return (
+              <div key={chapitre} className="guide-chapitre">
+                <button
+                  type="button"
+                  className="guide-chapitre-bascule"
+                  aria-expanded={ouvert}
+                  aria-controls={`${titreId}-${chapitre}`}
+                  onClick={() => basculer(chapitre)}
+                >
+                  <span className="guide-fleche" aria-hidden="true">
+                    ▸
+                  </span>
+                  {traduire(`guide.${chapitre}.titre`)}
+                </button>
+                <ul id={`${titreId}-${chapitre}`} hidden={!ouvert}>
+                  {sectionsDuChapitre(chapitre).map((s) => (
+                    <li key={s.cle}>
+                      <button
+                        type="button"
+                        className="guide-lien-section"
+                        data-section={s.cle}
+                        aria-current={s.cle === courante ? 'true' : undefined}
+                        onClick={() => choisir(s.cle)}
+                      >
+                        {traduire(`guide.${s.cle}.titre`)}
+                      </button>
+                    </li>
                   ))}
-                </div>
-              </>
-            ) : (
-              <article>
-                <p className="guide-position">{traduire('guide.position', { n: rang + 1, total: SECTIONS.length })}</p>
-                <h3>{traduire(`guide.${section.cle}.titre`)}</h3>
-                <p>{renderEmphasis(traduire(`guide.${section.cle}.texte`))}</p>
-                {section.astuce && (
-                  <aside className="guide-astuce">
-                    <strong>{traduire('guide.astuce')}</strong>
-                    <p>{renderEmphasis(traduire(`guide.${section.cle}.astuce`))}</p>
-                  </aside>
-                )}
-                {onDemarrerVisite && (
+                </ul>
+              </div>
+            );
+          })}
+        </nav>
+        <div ref={contenu} className="guide-contenu" data-section={courante ?? 'intro'}>
+          {section === undefined ? (
+            <>
+              <p className="guide-intro">{traduire('guide.intro')}</p>
+              <p>{traduire('guide.choisir')}</p>
+              <div className="guide-cartes">
+                {CHAPITRES.map((chapitre) => (
                   <button
+                    key={chapitre}
                     type="button"
-                    className="bouton guide-visite"
-                    title={traduire('visite.bouton.aide')}
-                    onClick={() => onDemarrerVisite(section.cle)}
+                    className="guide-carte"
+                    onClick={() => choisir(sectionsDuChapitre(chapitre)[0]!.cle)}
                   >
-                    {traduire('visite.bouton')}
+                    <strong>{traduire(`guide.${chapitre}.titre`)}</strong>
+                    <span>{traduire(`guide.${chapitre}.description`)}</span>
                   </button>
-                )}
-              </article>
-            )}
-          </div>
+                ))}
+              </div>
+            </>
+          ) : (
+            <article>
+              <p className="guide-position">{traduire('guide.position', { n: rang + 1, total: SECTIONS.length })}</p>
+              <h3>{traduire(`guide.${section.cle}.titre`)}</h3>
+              <p>{renderEmphasis(traduire(`guide.${section.cle}.texte`))}</p>
+              {section.astuce && (
+                <aside className="guide-astuce">
+                  <strong>{traduire('guide.astuce')}</strong>
+                  <p>{renderEmphasis(traduire(`guide.${section.cle}.astuce`))}</p>
+                </aside>
+              )}
+              {onDemarrerVisite && (
+                <button
+                  type="button"
+                  className="bouton guide-visite"
+                  title={traduire('visite.bouton.aide')}
+                  onClick={() => onDemarrerVisite(section.cle)}
+                >
+                  {traduire('visite.bouton')}
+                </button>
+              )}
+            </article>
+          )}
         </div>
-        <footer className="guide-pied">
-          {onVoirExemple && (
-            <button type="button" className="bouton guide-exemple" onClick={onVoirExemple}>
-              {traduire('guide.voirExemple')}
-            </button>
-          )}
-          {section !== undefined && (
-            <button type="button" className="bouton" onClick={() => choisir(rang > 0 ? SECTIONS[rang - 1]!.cle : null)}>
-              {traduire('guide.precedent')}
-            </button>
-          )}
-          {section !== undefined && !derniere && (
-            <button type="button" className="bouton bouton-primaire" onClick={() => choisir(SECTIONS[rang + 1]!.cle)}>
-              {traduire('guide.suivant')}
-            </button>
-          )}
-          {(section === undefined || derniere) && (
-            <button type="button" className="bouton bouton-primaire" onClick={fermer}>
-              {traduire('guide.commencer')}
-            </button>
-          )}
-        </footer>
       </div>
-    </div>
+      <footer className="guide-pied">
+        {onVoirExemple && (
+          <button type="button" className="bouton guide-exemple" onClick={onVoirExemple}>
+            {traduire('guide.voirExemple')}
+          </button>
+        )}
+        {section !== undefined && (
+          <button type="button" className="bouton" onClick={() => choisir(rang > 0 ? SECTIONS[rang - 1]!.cle : null)}>
+            {traduire('guide.precedent')}
+          </button>
+        )}
+        {section !== undefined && !derniere && (
+          <button type="button" className="bouton bouton-primaire" onClick={() => choisir(SECTIONS[rang + 1]!.cle)}>
+            {traduire('guide.suivant')}
+          </button>
+        )}
+        {(section === undefined || derniere) && (
+          <button type="button" className="bouton bouton-primaire" onClick={fermer}>
+            {traduire('guide.commencer')}
+          </button>
+        )}
+      </footer>
+    </DialogueAide>
   );
 }
