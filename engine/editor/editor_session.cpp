@@ -91,12 +91,12 @@ void setCanvasField(T& element, const char* key, Json value) {
   element = T::fromJson(full);
 }
 
-template <class T>
-bool holdsCanvasField(const T& element, const char* key, const Json& value) {
-  const Json full = element.toJson();
-  if (!full.is_object()) return false;
-  const auto found = full.find(key);
-  return found != full.end() && *found == value;
+// Whether the stored form of an element (`element.toJson()`, made once by the
+// caller) holds `value` under `key`.
+bool holdsCanvasField(const Json& stored, const char* key, const Json& value) {
+  if (!stored.is_object()) return false;
+  const auto found = stored.find(key);
+  return found != stored.end() && *found == value;
 }
 
 // Whether applying `change` would alter `node`: the canvas reports again what
@@ -107,14 +107,16 @@ bool altersNode(const CanvasChange& change, const Node& node) {
   using Kind = CanvasChange::Kind;
   switch (change.kind) {
     case Kind::position:
-      return (change.x && change.y &&
-              (*change.x != node.position.x || *change.y != node.position.y)) ||
-             (change.dragging && !holdsCanvasField(node, "dragging", *change.dragging));
-    case Kind::dimensions:
-      return change.width && change.height &&
-             !(holdsCanvasField(node, "width", *change.width) &&
-               holdsCanvasField(node, "height", *change.height));
-    case Kind::select: return !holdsCanvasField(node, "selected", change.selected);
+      if (change.x && change.y && (*change.x != node.position.x || *change.y != node.position.y))
+        return true;
+      return change.dragging && !holdsCanvasField(node.toJson(), "dragging", *change.dragging);
+    case Kind::dimensions: {
+      if (!change.width || !change.height) return false;
+      const Json stored = node.toJson();
+      return !(holdsCanvasField(stored, "width", *change.width) &&
+               holdsCanvasField(stored, "height", *change.height));
+    }
+    case Kind::select: return !holdsCanvasField(node.toJson(), "selected", change.selected);
     case Kind::remove: return true;
   }
   return true;
@@ -855,7 +857,7 @@ std::vector<CanvasChange> EditorSession::effectiveChanges(
     if (change.onEdge) {
       const auto found = edgeAt.find(change.id);
       if (found != edgeAt.end() && change.kind == Kind::select &&
-          !holdsCanvasField(*found->second, "selected", change.selected)) {
+          !holdsCanvasField(found->second->toJson(), "selected", change.selected)) {
         out.push_back(change);
       }
       continue;
