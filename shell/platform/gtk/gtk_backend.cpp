@@ -68,7 +68,7 @@ void postToWindowThread(std::function<void()> task) {
         std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(data));
         (*run)();
       },
-      new std::function<void()>(std::move(task)));
+      heapCallable(std::move(task)));
 }
 
 // The environment variable that starts the update self-test: its value is the
