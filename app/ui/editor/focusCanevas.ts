@@ -9,7 +9,8 @@ export function premierArretCanevas(): HTMLElement | null {
   );
 }
 
-const perdu = () => {
+/** Whether the focus fell to the page: on its body, or on an element no longer in it. */
+export const focusPerdu = () => {
   const ici = document.activeElement;
   return ici === null || ici === document.body || !ici.isConnected;
 };
@@ -17,6 +18,6 @@ const perdu = () => {
 /** Once the change is drawn, gives the focus to `cible` (or the canvas) if it fell to the page. */
 export function rattraperFocus(cible: () => HTMLElement | null | undefined = premierArretCanevas): void {
   requestAnimationFrame(() => {
-    if (perdu()) (cible() ?? premierArretCanevas())?.focus({ preventScroll: true });
+    if (focusPerdu()) (cible() ?? premierArretCanevas())?.focus({ preventScroll: true });
   });
 }

@@ -3,7 +3,7 @@
 // opened it, or the panel itself, leaves the page.
 import { useEffect, useRef, type RefObject } from 'react';
 
-import { rattraperFocus } from '../focusCanevas';
+import { focusPerdu, rattraperFocus } from '../focusCanevas';
 
 let auClavier = false;
 let dernierFocus: HTMLElement | null = null;
@@ -47,8 +47,7 @@ export function useFocusVolet(ref: RefObject<HTMLElement | null>, repli: () => H
       });
     }
     return () => {
-      const ici = document.activeElement;
-      if (ici !== null && ici !== document.body && ici.isConnected && !volet.contains(ici)) return;
+      if (!focusPerdu() && !volet.contains(document.activeElement)) return;
       // After the commit that removes the panel, so that what replaces it is drawn.
       rattraperFocus(() => (ouvreur?.isConnected ? ouvreur : repliRef.current()));
     };
