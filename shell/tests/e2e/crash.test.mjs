@@ -8,12 +8,12 @@
 // ZIR_CRASH_KILLS sets the number of kills (30 by default), ZIR_CRASH_SEED
 // replays a run: the seed is printed first.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { KEYS, openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
+import { KEYS, descendants, openShell, shellEnvironment, startDriver, startXvfb } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -35,34 +35,6 @@ function generator(seed) {
     t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
     return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
   };
-}
-
-/** Every process started by `pid`, children first found, at any depth. */
-function descendants(pid) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      // The name in parentheses may hold spaces: the parent follows its closing one.
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      parents.set(Number(entry), parent);
-    } catch {
-      // Ended meanwhile.
-    }
-  }
-  const found = [];
-  const queue = [pid];
-  while (queue.length > 0) {
-    const current = queue.shift();
-    for (const [child, parent] of parents) {
-      if (parent === current) {
-        found.push(child);
-        queue.push(child);
-      }
-    }
-  }
-  return found;
 }
 
 const PATIENT = '.react-flow__node[data-id="patient"]';

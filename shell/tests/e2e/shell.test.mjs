@@ -63,8 +63,7 @@ describe('desktop shell', () => {
   });
 
   after(async () => {
-    await shell?.close().catch(() => {});
-    await driver?.stop();
+    await driver?.stop(shell);
     xvfb?.stop();
     otherOrigin?.close();
     rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });

@@ -27,8 +27,6 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   fillField,
-  groupEnded,
-  killGroup,
   pressButton,
   shellEnvironment,
   startShellJourney,
@@ -377,6 +375,27 @@ describe('updates in the settings panel', () => {
     assert.deepEqual(readdirSync(copy.folder), ['ziridarivo']);
   });
 });
+
+function killGroup(leader) {
+  try {
+    process.kill(-leader, 'SIGKILL');
+  } catch {
+    // Already gone.
+  }
+}
+
+/** Waits until no process of `leader`'s group is left, killing what remains after 20 s. */
+async function groupEnded(leader) {
+  for (let waited = 0; waited < 30_000; waited += 100) {
+    try {
+      process.kill(-leader, 0);
+    } catch {
+      return;
+    }
+    if (waited === 20_000) killGroup(leader);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
 
 describe('the start-up self-test', () => {
   let xvfb;

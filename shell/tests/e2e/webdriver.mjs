@@ -3,7 +3,7 @@
 // driven when started with --automation, which the session passes.
 import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -48,38 +48,62 @@ export function shellEnvironment(display, home) {
   };
 }
 
-export function killGroup(leader) {
-  try {
-    process.kill(-leader, 'SIGKILL');
-  } catch {
-    // Already gone.
+/** Every process started by `pid`, children first found, at any depth. */
+export function descendants(pid) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      // The name in parentheses may hold spaces: the parent follows its closing one.
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      parents.set(Number(entry), parent);
+    } catch {
+      // Ended meanwhile.
+    }
   }
+  const found = [];
+  const queue = [pid];
+  while (queue.length > 0) {
+    const current = queue.shift();
+    for (const [child, parent] of parents) {
+      if (parent === current) {
+        found.push(child);
+        queue.push(child);
+      }
+    }
+  }
+  return found;
 }
 
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
 /**
- * Waits until no process of `leader`'s group is left, killing what remains
- * after 20 s: the web view's page and network processes go on writing their
- * caches for a moment after the shell has gone.
+ * Waits until every process of `pids` has ended, killing what remains after
+ * 20 s: the web view's page and network processes go on writing their caches
+ * for a moment after the shell has gone.
  */
-export async function groupEnded(leader) {
+export async function processesEnded(pids) {
   for (let waited = 0; waited < 30_000; waited += 100) {
-    try {
-      process.kill(-leader, 0);
-    } catch {
-      return;
-    }
-    if (waited === 20_000) killGroup(leader);
+    const left = pids.filter(alive);
+    if (left.length === 0) return;
+    if (waited === 20_000) for (const pid of left) process.kill(pid, 'SIGKILL');
     await sleep(100);
   }
 }
 
-/** The driver leads its own process group, so the shells it starts can be waited for. */
 export async function startDriver(env) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     env,
     stdio: ['ignore', 'ignore', 'inherit'],
-    detached: true,
   });
   const base = `http://127.0.0.1:${port}`;
   for (let attempt = 0; ; attempt += 1) {
@@ -90,9 +114,12 @@ export async function startDriver(env) {
     }
     await sleep(100);
   }
-  const stop = async () => {
+  // Ends `shell` (when given) and the driver, then waits for every process they started.
+  const stop = async (shell) => {
+    const started = descendants(driver.pid);
+    await shell?.close().catch(() => {});
     driver.kill();
-    await groupEnded(driver.pid);
+    await processesEnded(started);
   };
   return { base, pid: driver.pid, stop };
 }
@@ -216,8 +243,7 @@ export async function startShellJourney(binary, name, extraEnv = {}) {
     files: mkdtempSync(join(tmpdir(), `zir-${name}-files-`)),
   };
   journey.stop = async () => {
-    await journey.shell?.close().catch(() => {});
-    await journey.driver?.stop();
+    await journey.driver?.stop(journey.shell);
     journey.xvfb?.stop();
     rmSync(journey.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     rmSync(journey.files, { recursive: true, force: true });
