@@ -473,6 +473,122 @@ std::optional<GenerationOrder> alignerSurPositions(const GenerationOrder& order,
   return alignerSurPositions(order, x, index);
 }
 
+// ---- Barycentres --------------------------------------------------------------
+
+std::optional<GenerationOrder> ordreBarycentrique(
+    const GenerationOrder& order, int generation, const std::vector<double>& x,
+    const IndexOrdre& index, const std::unordered_map<std::string, int>& rangNaissance) {
+  struct Couple {
+    std::vector<std::string> ids;
+    bool fixe = false;
+    bool miroir = false;
+    double cle = 0;
+    int rang = -1;  // birth rank of its only sibling, when it has one
+  };
+  const auto lie = [&](const IndexOrdre::Fiche* a, const std::string& aId,
+                       const IndexOrdre::Fiche* b, const std::string& bId) {
+    if (!a || !b) return false;
+    const auto partenaire = [](const IndexOrdre::Fiche* u, const std::string& p) {
+      return std::find(u->partenaires.begin(), u->partenaires.end(), p) != u->partenaires.end();
+    };
+    return (a->union_ && partenaire(a, bId)) || (b->union_ && partenaire(b, aId));
+  };
+  GenerationOrder out = order;
+  bool change = false;
+  std::vector<Couple> couples;
+  for (GenerationRow& row : out) {
+    if (row.generation != generation) continue;
+    couples.clear();
+    const IndexOrdre::Fiche* avant = nullptr;
+    for (std::size_t i = 0; i < row.ids.size(); ++i) {
+      const std::string& id = row.ids[i];
+      const IndexOrdre::Fiche* fiche = index.fiche(id);
+      if (couples.empty() || !lie(avant, row.ids[i - 1], fiche, id)) couples.emplace_back();
+      couples.back().ids.push_back(id);
+      avant = fiche;
+    }
+    std::vector<std::size_t> mobiles;
+    for (std::size_t c = 0; c < couples.size(); ++c) {
+      Couple& couple = couples[c];
+      double somme = 0;
+      int sources = 0;
+      int freres = 0;
+      int miroirs = 0;
+      for (const std::string& id : couple.ids) {
+        const IndexOrdre::Fiche* fiche = index.fiche(id);
+        if (!fiche) continue;
+        if (fiche->miroir) ++miroirs;
+        if (fiche->epingle || fiche->racineEpinglee) couple.fixe = true;
+        if (!fiche->source) continue;
+        const IndexOrdre::Fiche* source = index.fiche(*fiche->source);
+        if (!source || source->noeud < 0 || static_cast<std::size_t>(source->noeud) >= x.size() ||
+            !std::isfinite(x[source->noeud])) {
+          continue;
+        }
+        somme += x[source->noeud] + (source->union_ ? 12.0 : 30.0);
+        ++sources;
+        ++freres;
+        const auto rang = rangNaissance.find(id);
+        couple.rang = freres == 1 && rang != rangNaissance.end() ? rang->second : -1;
+      }
+      // The placement turns the patient's side round (its x negated): those
+      // couples are sorted among themselves the other way; a couple
+      // standing on both sides stays.
+      if (sources == 0 || (miroirs > 0 && miroirs < static_cast<int>(couple.ids.size()))) {
+        couple.fixe = true;
+      }
+      if (couple.fixe) continue;
+      couple.miroir = miroirs > 0;
+      couple.cle = couple.miroir ? -somme / sources : somme / sources;
+      mobiles.push_back(c);
+    }
+    std::vector<std::size_t> suite(couples.size());
+    for (std::size_t c = 0; c < couples.size(); ++c) suite[c] = c;
+    bool rangee = false;
+    for (const bool miroir : {false, true}) {
+      std::vector<std::size_t> places;
+      for (const std::size_t c : mobiles) {
+        if (couples[c].miroir == miroir) places.push_back(c);
+      }
+      if (places.size() < 2) continue;
+      std::vector<std::size_t> tries = places;
+      std::stable_sort(tries.begin(), tries.end(), [&](std::size_t a, std::size_t b) {
+        return couples[a].cle < couples[b].cle;
+      });
+      // Within a run of one key, the ranked siblings take the run's ranked
+      // places in birth order.
+      for (std::size_t debut = 0; debut < tries.size();) {
+        std::size_t fin = debut + 1;
+        while (fin < tries.size() && couples[tries[fin]].cle == couples[tries[debut]].cle) ++fin;
+        std::vector<std::size_t> classees;
+        std::vector<std::size_t> rangs;
+        for (std::size_t k = debut; k < fin; ++k) {
+          if (couples[tries[k]].rang >= 0) {
+            classees.push_back(k);
+            rangs.push_back(tries[k]);
+          }
+        }
+        std::stable_sort(rangs.begin(), rangs.end(), [&](std::size_t a, std::size_t b) {
+          return couples[a].rang < couples[b].rang;
+        });
+        for (std::size_t k = 0; k < classees.size(); ++k) tries[classees[k]] = rangs[k];
+        debut = fin;
+      }
+      if (tries == places) continue;
+      for (std::size_t k = 0; k < places.size(); ++k) suite[places[k]] = tries[k];
+      rangee = true;
+    }
+    if (!rangee) continue;
+    row.ids.clear();
+    for (const std::size_t c : suite) {
+      for (const std::string& id : couples[c].ids) row.ids.push_back(id);
+    }
+    change = true;
+  }
+  if (!change) return std::nullopt;
+  return out;
+}
+
 // ---- Block swap --------------------------------------------------------------
 
 namespace {
