@@ -53,8 +53,8 @@ struct PlacementTables {
   std::vector<int> first;  // node -> the first node with its id
   std::vector<char> isUnion;
   std::vector<char> pinned;
-  std::vector<double> ownX;  // less `reference`
-  std::vector<char> remembered;  // had a place: a finite x, and not exactly (0, 0)
+  std::vector<double> ownX;      // less `reference`
+  std::vector<char> remembered;  // had a drawable place, and not exactly (0, 0)
   std::vector<double> ownY;
   std::vector<int> generation;
   std::vector<std::vector<int>> partners;  // union -> distinct partners, couple lines in order

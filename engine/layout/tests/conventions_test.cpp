@@ -1,6 +1,6 @@
 // The drawing conventions the automatic layout keeps on whole genograms, how
 // little it moves a laid-out genogram when one child is added, and the two
-// stages that follow the families: the x refinement and the barycentre sweep.
+// refinement of the x that follows the families.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,17 +9,12 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "document/dates.hpp"
 #include "document/generator.hpp"
 #include "document/tests/family_builder.hpp"
 #include "drawing/diagnostics.hpp"
-#include "layout/family_order.hpp"
 #include "layout/generations.hpp"
-#include "layout/moves.hpp"
-#include "layout/placement.hpp"
 #include "layout/search.hpp"
 
 namespace zir {
@@ -61,9 +56,6 @@ TEST(LayoutConventions, HoldOnGeneratedGenogramsWithAndWithoutPins) {
         const std::vector<Node> laid = organiserGenogramme(doc.nodes, doc.edges);
         const auto at = byId(laid);
         const std::string patient = indexPatientId(doc.nodes);
-        const FamilyOrder familles =
-            ordonnerFamilles(doc.nodes, doc.edges,
-                             computeGenerations(doc.nodes, doc.edges, patient), patient);
 
         // The index patient stands at x 0 (room made around a pinned
         // neighbour may move it off).
