@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "base/nearly_sorted.hpp"
-#include "drawing/composer.hpp"
 
 namespace zir {
 namespace {
@@ -53,8 +52,7 @@ struct PlacementTables {
   std::vector<int> first;  // node -> the first node with its id
   std::vector<char> isUnion;
   std::vector<char> pinned;
-  std::vector<double> ownX;      // less `reference`
-  std::vector<char> remembered;  // had a drawable place, and not exactly (0, 0)
+  std::vector<double> ownX;  // less `reference`
   std::vector<double> ownY;
   std::vector<int> generation;
   std::vector<std::vector<int>> partners;  // union -> distinct partners, couple lines in order
@@ -192,11 +190,6 @@ void readTables(PlacementTables& t, const std::vector<Node>& nodes,
   if (t.patient >= 0 && t.pinned[t.patient]) t.reference = t.ownX[t.patient];
   if (t.reference != 0) {
     for (double& x : t.ownX) x -= t.reference;
-  }
-  t.remembered.assign(n, 0);
-  for (int i = 0; i < n; ++i) {
-    const Position& p = nodes[i].position;
-    t.remembered[i] = positionDessinable(nodes[i]) && !(p.x == 0 && p.y == 0);
   }
 }
 
@@ -946,9 +939,6 @@ class Placement {
   static constexpr int kRefinePasses = 4;
   static constexpr double kPinWeight = 1e6;
   static constexpr double kRestWeight = 0.05;
-  // A genogram laid out before keeps its shape: a node that had a place
-  // leans back towards it, so that adding one person does not move all.
-  static constexpr double kMemoryWeight = 1;
   // A couple away from its children costs crossing lines; a loose sibship
   // only stretch: the first pulls harder.
   static constexpr double kChildrenWeight = 1;
@@ -1105,10 +1095,6 @@ class Placement {
       } else {
         target = (w * target + kRestWeight * x_[node]) / (w + kRestWeight);
         w += kRestWeight;
-        if (t_.remembered[node]) {
-          target = (w * target + kMemoryWeight * t_.ownX[node]) / (w + kMemoryWeight);
-          w += kMemoryWeight;
-        }
       }
       pools.push_back({w, w * (target - spacing), 1});
       while (pools.size() > 1) {
