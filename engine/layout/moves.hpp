@@ -135,21 +135,6 @@ std::optional<GenerationOrder> alignerSurPositions(const GenerationOrder& order,
                                                    const std::vector<Node>& places,
                                                    const IndexOrdre& index);
 
-// ---- Barycentres
-// Each row cut into couples (persons and the union nodes between them, as
-// they stand side by side), each put under its parents: the couples sorted
-// by the mean centre of their members' family sources in a placement (`x`
-// as for alignerSurPositions), siblings of one source, alone in their
-// couples, in birth order (`rangNaissance`: a sibling's rank among its
-// source's children, youngest first on the patient's side; siblings without
-// a rank keep their order). A couple without a placed source, or with a
-// pinned node or a node walked from the root of a pinned node, keeps its
-// place. Only the row of `generation` changes: the rows below follow a row
-// only once it is placed again.
-std::optional<GenerationOrder> ordreBarycentrique(
-    const GenerationOrder& order, int generation, const std::vector<double>& x,
-    const IndexOrdre& index, const std::unordered_map<std::string, int>& rangNaissance);
-
 // ---- Block swap
 struct CandidatBlocs {
   int generation = 0;

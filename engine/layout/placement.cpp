@@ -936,7 +936,9 @@ class Placement {
   // (pool-adjacent-violators). Neighbours never come closer than the
   // spacing rules, nor than they already stood.
 
-  static constexpr int kRefinePasses = 4;
+  // Two passes: more reach further through the rows, and an added child
+  // then moves families far from its own.
+  static constexpr int kRefinePasses = 2;
   static constexpr double kPinWeight = 1e6;
   static constexpr double kRestWeight = 0.05;
   // A couple away from its children costs crossing lines; a loose sibship

@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "document/dates.hpp"
 #include "drawing/composer.hpp"
 #include "drawing/diagnostics.hpp"
 #include "layout/generations.hpp"
@@ -56,32 +55,6 @@ std::vector<Node> allegees(const std::vector<Node>& nodes) {
   return out;
 }
 
-// Each child's rank among its family source's children with a birth date,
-// eldest first, youngest first on the patient's side.
-std::unordered_map<std::string, int> rangsDeNaissance(const std::vector<Node>& nodes,
-                                                      const FamilyOrder& familles,
-                                                      const IdMap<std::size_t>& parId) {
-  std::unordered_map<std::string, int> out;
-  std::vector<std::pair<int, std::string>> dates;
-  for (const auto& [source, enfants] : familles.childrenByUnion) {
-    dates.clear();
-    for (const std::string& enfant : enfants) {
-      const std::size_t* at = parId.find(enfant);
-      if (!at || *at >= nodes.size()) continue;
-      const std::optional<int> cle = dateSortKey(nodes[*at].data.metadata.identity.birthDate);
-      if (cle) dates.emplace_back(*cle, enfant);
-    }
-    const bool miroir = familles.mirrorSet.contains(source);
-    std::stable_sort(dates.begin(), dates.end(), [&](const auto& a, const auto& b) {
-      return miroir ? a.first > b.first : a.first < b.first;
-    });
-    for (std::size_t k = 0; k < dates.size(); ++k) {
-      out.emplace(dates[k].second, static_cast<int>(k));
-    }
-  }
-  return out;
-}
-
 struct Etat {
   GenerationOrder ordre;
   std::vector<double> x;  // the x of every node, in node order
@@ -109,7 +82,6 @@ class Recherche {
         inversions_(nodes),
         index_(nodes, familles_),
         places_(allegees(nodes)),
-        rangNaissance_(rangsDeNaissance(nodes, familles_, parId_)),
         suivi_(suivi) {
     placement_.affiner(true);
   }
@@ -209,29 +181,6 @@ class Recherche {
     return adopter(courant, evaluer(std::move(*ordre)));
   }
 
-  // Every row, top down, put under its parents as the rows above now stand
-  // (ordreBarycentrique), each row placed again before the next one is
-  // sorted; nothing when no row changes. Siblings take their birth order
-  // when `rangs` gives it; else they keep theirs (the index patient, placed
-  // first by the family walk, may then stay beside its own family).
-  std::optional<GenerationOrder> balayage(const Etat& e,
-                                          const std::unordered_map<std::string, int>& rangs) {
-    std::optional<GenerationOrder> ordre;
-    std::vector<double> x = e.x;
-    std::vector<int> generations;
-    for (const GenerationRow& row : e.ordre) generations.push_back(row.generation);
-    std::sort(generations.begin(), generations.end());
-    for (const int generation : generations) {
-      std::optional<GenerationOrder> suivant =
-          ordreBarycentrique(ordre ? *ordre : e.ordre, generation, x, index_, rangs);
-      if (!suivant) continue;
-      ordre = std::move(suivant);
-      placement_.placer(*ordre, places_);
-      for (std::size_t i = 0; i < places_.size(); ++i) x[i] = places_[i].position.x;
-    }
-    return ordre;
-  }
-
   // Passes of following the positions and gathering split sibships, while a
   // pass keeps something.
   Etat ameliorer(Etat e) {
@@ -239,8 +188,6 @@ class Recherche {
       std::vector<FratrieScindee> fratries = fratriesScindees(e.ordre, index_);
       if (fratries.size() > kFratriesParPasse) fratries.resize(kFratriesParPasse);
       bool adopte = essayer(e, alignerSurPositions(e.ordre, e.x, index_));
-      adopte = essayer(e, balayage(e, rangNaissance_)) || adopte;
-      adopte = essayer(e, balayage(e, sansRang_)) || adopte;
       for (const FratrieScindee& f : fratries) {
         adopte = essayer(e, rassemblerFratrie(e.ordre, f.generation, f.cle, index_)) || adopte;
       }
@@ -321,8 +268,6 @@ class Recherche {
   Inversions inversions_;
   IndexOrdre index_;
   std::vector<Node> places_;  // the nodes as the last evaluation placed them
-  std::unordered_map<std::string, int> rangNaissance_;
-  std::unordered_map<std::string, int> sansRang_;                // siblings kept in their order
   std::unordered_multimap<std::uint64_t, std::size_t> memoire_;  // order print -> `evalues_`
   std::vector<Etat> evalues_;
   SuiviRecherche& suivi_;

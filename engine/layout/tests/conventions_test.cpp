@@ -1,5 +1,5 @@
 // The drawing conventions the automatic layout keeps on whole genograms, how
-// little it moves a laid-out genogram when one child is added, and the two
+// little it moves a laid-out genogram when one child is added, and the
 // refinement of the x that follows the families.
 #include <gtest/gtest.h>
 
@@ -151,10 +151,10 @@ double meanMoveAfterAddingAChild(int persons, std::uint32_t seed) {
 TEST(LayoutStability, AddingAChildMovesTheOthersNoMoreThanBefore) {
   double sum = 0;
   for (const std::uint32_t seed : {7u, 42u, 5u}) sum += meanMoveAfterAddingAChild(300, seed);
-  // A regression bound, in canvas units: 417 with the refinement of the x,
-  // which spreads an added child's room over the whole genogram (25.3
-  // before it: to be won back, never to grow).
-  EXPECT_LE(sum / 3, 417.0) << "mean move " << sum / 3;
+  // A regression bound, in canvas units (25.3 measured): a layout that
+  // spreads an added child's room over the whole genogram moves every
+  // person the clinician has learnt to find.
+  EXPECT_LE(sum / 3, 26.0) << "mean move " << sum / 3;
 }
 
 }  // namespace
