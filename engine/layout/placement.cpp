@@ -200,7 +200,11 @@ void readTables(PlacementTables& t, const std::vector<Node>& nodes,
 class Placement {
  public:
   explicit Placement(const PlacementTables& t)
-      : t_(t), groupOfSource_(t.count, -1), refineAt_(t.count, -1), refineSeen_(t.count, 0) {}
+      : t_(t),
+        groupOfSource_(t.count, -1),
+        refineAt_(t.count, -1),
+        refineSeen_(t.count, 0),
+        refineLast_(t.count, -1) {}
 
   // Writes the position of every unpinned node of `order` into `out`, a copy
   // of the nodes.
@@ -941,20 +945,36 @@ class Placement {
   static constexpr int kRefinePasses = 2;
   static constexpr double kPinWeight = 1e6;
   static constexpr double kRestWeight = 0.05;
+  static constexpr double kPackWeight = 0.3;
   // A couple away from its children costs crossing lines; a loose sibship
   // only stretch: the first pulls harder.
   static constexpr double kChildrenWeight = 1;
-  static constexpr double kPackWeight = 0.3;
 
   double centreOf(int node) const {
     return x_[node] + (t_.isUnion[node] ? kUnionHalf : kPersonHalf);
   }
+
+  // A sibship of a row with the couples standing in and beside it: its
+  // members' offsets from the first when packed, and its children's mean
+  // centre in that packing. Read once per placement: the refinement keeps
+  // the order of every row.
+  struct Fratrie {
+    int source;
+    std::size_t first;
+    std::size_t last;
+    std::size_t offsets;  // into refineOffsets_
+    int count;
+    double packedCentre;
+  };
 
   void affinerX() {
     std::vector<std::vector<int>>& sorted = refineRows_;
     sorted.resize(rows_.size());
     std::vector<std::vector<double>>& seps = refineSeps_;
     seps.resize(rows_.size());
+    std::vector<std::vector<Fratrie>>& fratries = refineFratries_;
+    fratries.resize(rows_.size());
+    refineOffsets_.clear();
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       sorted[r].clear();
       for (const int node : rows_[r]) {
@@ -968,31 +988,32 @@ class Placement {
         const int b = sorted[r][k];
         seps[r][k] = std::min(x_[b] - x_[a], ecartMinimal(a, b, true));
       }
+      for (std::size_t k = 0; k < sorted[r].size(); ++k) {
+        refineAt_[sorted[r][k]] = static_cast<int>(k);
+      }
     }
+    for (std::size_t r = 0; r < rows_.size(); ++r) lireFratries(sorted[r], seps[r], fratries[r]);
     for (int pass = 0; pass < kRefinePasses; ++pass) {
-      for (std::size_t r = 0; r < sorted.size(); ++r) affinerLigne(sorted[r], seps[r]);
-      for (std::size_t r = sorted.size(); r-- > 0;) affinerLigne(sorted[r], seps[r]);
+      for (std::size_t r = 0; r < sorted.size(); ++r) affinerLigne(sorted[r], seps[r], fratries[r]);
+      for (std::size_t r = sorted.size(); r-- > 0;) affinerLigne(sorted[r], seps[r], fratries[r]);
     }
-    for (std::size_t r = 0; r < sorted.size(); ++r) affinerLigne(sorted[r], seps[r]);
+    for (std::size_t r = 0; r < sorted.size(); ++r) affinerLigne(sorted[r], seps[r], fratries[r]);
+    for (const std::vector<int>& row : sorted) {
+      for (const int node : row) refineAt_[node] = -1;
+    }
   }
 
-  void affinerLigne(const std::vector<int>& row, const std::vector<double>& sep) {
+  void lireFratries(const std::vector<int>& row, const std::vector<double>& sep,
+                    std::vector<Fratrie>& out) {
+    out.clear();
     const std::size_t n = row.size();
-    if (n == 0) return;
-    std::vector<double>& sum = refineSum_;
-    std::vector<double>& weight = refineWeight_;
-    sum.assign(n, 0);
-    weight.assign(n, 0);
-    std::vector<int>& at = refineAt_;
-    for (std::size_t k = 0; k < n; ++k) at[row[k]] = static_cast<int>(k);
-    const auto want = [&](std::size_t k, double x, double w) {
-      sum[k] += w * x;
-      weight[k] += w;
-    };
-
-    // Sibships of this row, each with the couples standing in and beside it,
-    // packed and centred under their source.
+    const std::vector<int>& at = refineAt_;
     std::vector<int>& seen = refineSeen_;
+    std::vector<int>& lastOf = refineLast_;
+    for (std::size_t k = 0; k < n; ++k) {
+      const int source = t_.familySource[row[k]];
+      if (source >= 0) lastOf[source] = static_cast<int>(k);
+    }
     for (std::size_t k = 0; k < n; ++k) {
       const int node = row[k];
       const int source = t_.familySource[node];
@@ -1002,61 +1023,69 @@ class Placement {
       }
       seen[source] = refineStamp_;
       std::size_t first = k;
-      std::size_t last = k;
-      for (std::size_t j = k + 1; j < n; ++j) {
-        if (t_.familySource[row[j]] == source) last = j;
-      }
-      const auto belongs = [&](int other, int child) {
-        if (t_.isUnion[other]) {
-          const std::vector<int>& ps = t_.partners[other];
-          return std::find(ps.begin(), ps.end(), child) != ps.end();
-        }
-        for (const int u : t_.unions[child]) {
-          const std::vector<int>& ps = t_.partners[u];
-          if (std::find(ps.begin(), ps.end(), other) != ps.end()) return true;
-        }
-        return false;
+      auto last = static_cast<std::size_t>(lastOf[source]);
+      const auto sibling = [&](int p) {
+        return at[p] >= 0 && rowOf_[p] == rowOf_[node] && t_.familySource[p] == source;
       };
       // Widened over the union nodes and partners of the siblings at each end.
       const auto member = [&](std::size_t j) {
         const int other = row[j];
         if (t_.familySource[other] == source) return true;
-        for (std::size_t i = first; i <= last; ++i) {
-          const int child = row[i];
-          if (t_.familySource[child] != source) continue;
-          if (belongs(other, child)) return true;
-          if (t_.isUnion[other]) continue;
-          for (const int u : t_.unions[child]) {
-            if (at[u] >= 0 && rowOf_[u] == rowOf_[node] && belongs(u, other)) return true;
+        if (t_.isUnion[other]) {
+          return std::any_of(t_.partners[other].begin(), t_.partners[other].end(), sibling);
+        }
+        for (const int u : t_.unions[other]) {
+          for (const int p : t_.partners[u]) {
+            if (p != other && sibling(p)) return true;
           }
         }
         return false;
       };
       while (first > 0 && member(first - 1)) --first;
       while (last + 1 < n && member(last + 1)) ++last;
+      Fratrie f{source, first, last, refineOffsets_.size(), 0, 0};
       double offset = 0;
       double sumCentres = 0;
-      int count = 0;
-      std::vector<double>& offsets = refineOffsets_;
-      offsets.clear();
       for (std::size_t j = first; j <= last; ++j) {
         if (j > first) offset += sep[j];
-        offsets.push_back(offset);
+        refineOffsets_.push_back(offset);
         if (t_.familySource[row[j]] == source) {
           sumCentres += offset + (t_.isUnion[row[j]] ? kUnionHalf : kPersonHalf);
-          ++count;
+          ++f.count;
         }
       }
-      // Centred as it stands, and, more weakly, packed.
+      f.packedCentre = sumCentres / f.count;
+      out.push_back(f);
+    }
+    ++refineStamp_;
+  }
+
+  void affinerLigne(const std::vector<int>& row, const std::vector<double>& sep,
+                    const std::vector<Fratrie>& fratries) {
+    const std::size_t n = row.size();
+    if (n == 0) return;
+    std::vector<double>& sum = refineSum_;
+    std::vector<double>& weight = refineWeight_;
+    sum.assign(n, 0);
+    weight.assign(n, 0);
+    const std::vector<int>& at = refineAt_;
+    const auto want = [&](std::size_t k, double x, double w) {
+      sum[k] += w * x;
+      weight[k] += w;
+    };
+
+    // Each sibship centred under its source as it stands, and, more weakly,
+    // packed.
+    for (const Fratrie& f : fratries) {
       double standing = 0;
-      for (std::size_t j = first; j <= last; ++j) {
-        if (t_.familySource[row[j]] == source) standing += centreOf(row[j]);
+      for (std::size_t j = f.first; j <= f.last; ++j) {
+        if (t_.familySource[row[j]] == f.source) standing += centreOf(row[j]);
       }
-      const double shift = centreOf(source) - standing / count;
-      const double start = centreOf(source) - sumCentres / count;
-      for (std::size_t j = first; j <= last; ++j) {
+      const double shift = centreOf(f.source) - standing / f.count;
+      const double start = centreOf(f.source) - f.packedCentre;
+      for (std::size_t j = f.first; j <= f.last; ++j) {
         want(j, x_[row[j]] + shift, 1);
-        want(j, start + offsets[j - first], kPackWeight);
+        want(j, start + refineOffsets_[f.offsets + j - f.first], kPackWeight);
       }
     }
 
@@ -1118,8 +1147,6 @@ class Placement {
         if (!t_.pinned[node]) x_[node] = y + spacing;
       }
     }
-    for (const int node : row) at[node] = -1;
-    ++refineStamp_;
   }
 
   struct Pool {
@@ -1249,8 +1276,10 @@ class Placement {
   std::vector<double> refineSum_;
   std::vector<double> refineWeight_;
   std::vector<double> refineOffsets_;
+  std::vector<std::vector<Fratrie>> refineFratries_;
   std::vector<int> refineAt_;
   std::vector<int> refineSeen_;
+  std::vector<int> refineLast_;  // each source's last child in the row
   int refineStamp_ = 1;
   std::vector<Pool> refinePools_;
 };
