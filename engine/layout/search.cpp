@@ -55,11 +55,17 @@ std::vector<Node> allegees(const std::vector<Node>& nodes) {
   return out;
 }
 
+// The search counts a person under a couple line as much as a crossing, three
+// times what the score gives it: the refinement packs the rows, so orders
+// that part two partners by a whole sibship would otherwise win on width,
+// and a couple drawn apart no longer reads as one.
+constexpr double kSurpoidsEnjambement = 2;
+
 struct Etat {
   GenerationOrder ordre;
   std::vector<double> x;  // the x of every node, in node order
   ScoreMiseEnPage score;
-  double note = 0;
+  double note = 0;  // the score, persons under couple lines weighing more
 };
 
 int croisementsEtEnjambements(const Etat& e) {
@@ -124,7 +130,7 @@ class Recherche {
     e.ordre = std::move(ordre);
     e.score.dessin = contexte_.mesurer(places_);
     e.score.inv = inversions_.compter(places_);
-    e.note = noteMiseEnPage(e.score);
+    e.note = noteMiseEnPage(e.score) + kSurpoidsEnjambement * e.score.dessin.enj;
     e.x.reserve(places_.size());
     for (const Node& node : places_) e.x.push_back(node.position.x);
     memoire_.emplace(cle, evalues_.size());

@@ -124,6 +124,19 @@ TEST(LayoutRefinement, CouplesStandOverTheirChildrenWhenTheRowBelowIsWider) {
   }
 }
 
+// Persons drawn under a couple line, over eight generated genograms: packed
+// rows let an order part two partners by a sibship and still score better
+// on width. A regression bound (67 measured; 72 before the refinement of
+// the x).
+TEST(LayoutRefinement, PartnersStayTogetherRatherThanPackTheRows) {
+  int under = 0;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    const GenogramDocument doc = genererGenogramme(150, seed);
+    under += diagnosticDessin(organiserGenogramme(doc.nodes, doc.edges), doc.edges).enj;
+  }
+  EXPECT_LE(under, 72);
+}
+
 // Mean distance moved by the persons of a laid-out genogram when one child
 // is added to a family and the whole is laid out again.
 double meanMoveAfterAddingAChild(int persons, std::uint32_t seed) {
