@@ -294,6 +294,11 @@ export function entreesPresentes(
   return appeler<EntreeLegende[]>('entreesPresentes', document, options);
 }
 
+/** Every legend entry, in legend order: the help's full legend. */
+export function entreesLegende(): EntreeLegende[] {
+  return appeler<EntreeLegende[]>('entreesLegende');
+}
+
 /** The arguments of `dessin.dessinRelationCanevas`, in order. */
 export type DemandeDessinRelation = [
   relation: RelationDessin,

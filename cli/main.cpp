@@ -20,6 +20,7 @@
 //       one the benchmarks measure (seed 7 unless given)
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -56,15 +57,33 @@ int usage() {
   return 2;
 }
 
+// The whole file in one read: record files run to megabytes.
 std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::string text;
+  bool read = in != nullptr;
+  if (read) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error) text.resize(static_cast<std::size_t>(size));
+    std::size_t got = std::fread(text.data(), 1, text.size(), in);
+    text.resize(got);
+    // Anything past the size first seen (a file still being written).
+    char buffer[65536];
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    read = std::ferror(in) == 0;
+    std::fclose(in);
+  }
+  if (!read) {
     std::cerr << "ziridarivo-cli: cannot read " << path << '\n';
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return text;
+}
+
+void writeLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
 }
 
 int check(std::vector<std::string> args) {
@@ -116,12 +135,9 @@ int checksum(const std::vector<std::string>& args) {
   return 0;
 }
 
-// The genogram of a record file: the checked and normalised document when
-// the file passes the import checks, otherwise its `nodes`, `edges` and
-// `nextId` as they are (with a note on standard error). `file`, when given,
-// receives the file's whole JSON object.
-std::optional<zir::GenogramDocument> readGenogram(const std::string& path,
-                                                  zir::Json* file = nullptr) {
+// The text of a record file, refused (with a note on standard error) when it
+// cannot be read or is larger than the application accepts.
+std::optional<std::string> readRecordText(const std::string& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (error) {
@@ -134,11 +150,24 @@ std::optional<zir::GenogramDocument> readGenogram(const std::string& path,
               << zir::traduire(refusal.cle, refusal.parametres) << '\n';
     return std::nullopt;
   }
-  const auto text = readFile(path);
+  return readFile(path);
+}
+
+// The genogram of a record file: the checked and normalised document when
+// the file passes the import checks, otherwise its `nodes`, `edges` and
+// `nextId` as they are (with a note on standard error). `file`, when given,
+// receives the file's whole JSON object, its nodes and edges normalised as
+// the document holds them when it passes (`accepted` then set).
+std::optional<zir::GenogramDocument> readGenogram(const std::string& path,
+                                                  zir::Json* file = nullptr,
+                                                  bool* accepted = nullptr) {
+  const auto text = readRecordText(path);
   if (!text) return std::nullopt;
-  zir::RecordFileReading reading = zir::readRecordFile(*text, 1);
-  if (reading.outcome == zir::RecordFileReading::Outcome::accepted && !file) {
-    return std::move(reading.document);
+  if (!file) {
+    zir::RecordFileReading reading = zir::readRecordFile(*text, 1);
+    if (reading.outcome == zir::RecordFileReading::Outcome::accepted) {
+      return std::move(reading.document);
+    }
   }
   zir::Json parsed = zir::parseJson(*text);
   if (parsed.is_discarded() || !parsed.is_object()) {
@@ -146,16 +175,19 @@ std::optional<zir::GenogramDocument> readGenogram(const std::string& path,
               << '\n';
     return std::nullopt;
   }
-  if (file) *file = parsed;
-  if (reading.outcome == zir::RecordFileReading::Outcome::accepted) {
-    return std::move(reading.document);
+  const auto refusal = zir::validateRecordFile(parsed);
+  if (!refusal) {
+    zir::GenogramDocument document = zir::normalisedDocument(parsed, 1);
+    if (file) *file = std::move(parsed);
+    if (accepted) *accepted = true;
+    return document;
   }
-  if (reading.refusal) {
-    std::cerr << "ziridarivo-cli: " << path << ": "
-              << zir::traduire(reading.refusal->cle, reading.refusal->parametres)
-              << " (nodes and edges read as they are)\n";
-  }
-  return zir::documentFromJson(parsed);
+  std::cerr << "ziridarivo-cli: " << path << ": "
+            << zir::traduire(refusal->cle, refusal->parametres)
+            << " (nodes and edges read as they are)\n";
+  zir::GenogramDocument document = zir::documentFromJson(parsed);
+  if (file) *file = std::move(parsed);
+  return document;
 }
 
 zir::CalendarDay today() {
@@ -192,7 +224,7 @@ int svg(const std::vector<std::string>& args) {
     std::cerr << "ziridarivo-cli: " << *path << ": no person to draw\n";
     return 1;
   }
-  std::cout << drawing->markup << '\n';
+  writeLine(drawing->markup);
   return 0;
 }
 
@@ -211,15 +243,39 @@ int diagnose(const std::vector<std::string>& args) {
 int layout(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
   zir::Json record;
-  auto document = readGenogram(args[0], &record);
+  bool accepted = false;
+  auto document = readGenogram(args[0], &record, &accepted);
   if (!document) return 1;
-  document->nodes = zir::organiserGenogramme(document->nodes, document->edges);
-  const zir::Json laidOut = zir::documentToJson(*document);
-  for (const char* key : {"nodes", "edges", "nextId"}) record[key] = laidOut[key];
+  const std::vector<zir::Position> laid =
+      zir::positionsOrganisees(document->nodes, document->edges);
+  if (accepted) {
+    // The file's nodes and edges are the document's, and each node passed
+    // the checks with a position of two numbers: only coordinates change,
+    // each written where it differs, as the document writes a node. Writing
+    // every node back from the document would copy the whole file again.
+    zir::Json& nodes = record["nodes"];
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+      zir::Json& position = nodes[i]["position"];
+      if (laid[i].x != position["x"].get<double>()) position["x"] = laid[i].x;
+      if (laid[i].y != position["y"].get<double>()) position["y"] = laid[i].y;
+    }
+  } else {
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+      document->nodes[i].position.x = laid[i].x;
+      document->nodes[i].position.y = laid[i].y;
+    }
+    zir::Json laidOut = zir::documentToJson(*document);
+    record["nodes"] = std::move(laidOut["nodes"]);
+    record["edges"] = std::move(laidOut["edges"]);
+  }
+  record["nextId"] = document->nextId;
   // A record that carried a checksum must still read back as undamaged.
   if (record.contains("checksum")) record["checksum"] = zir::recordChecksum(record);
-  std::cout << zir::stringify(record, 2) << '\n';
-  return 0;
+  writeLine(zir::stringify(record, 2));
+  // The process ends here: its memory goes back to the system at once,
+  // sooner than the record and the document freed value by value.
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 std::optional<long long> wholeNumber(const std::string& text, long long min, long long max) {

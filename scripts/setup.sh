@@ -12,6 +12,8 @@ APT_PACKAGES=(
   chromium xvfb imagemagick poppler-utils fonts-noto-color-emoji
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xdotool python3
   librsvg2-bin
+  libcurl4-openssl-dev libsodium-dev minisign openssl
+  dpkg-dev desktop-file-utils appstream
   # Benchmark only (bench/layout-vs-dot.mjs): the yardstick of the automatic layout.
   graphviz
 )

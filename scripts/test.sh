@@ -29,7 +29,7 @@ echo "== desktop shell under Xvfb (WebKitWebDriver)"
 node --test --test-concurrency=1 --test-reporter=tap --test-reporter-destination=stdout \
   --test-reporter=junit --test-reporter-destination="$RESULTS/shell-e2e.xml" \
   shell/tests/e2e/shell.test.mjs shell/tests/e2e/backup.test.mjs shell/tests/e2e/print.test.mjs \
-  shell/tests/e2e/crash.test.mjs
+  shell/tests/e2e/update.test.mjs shell/tests/e2e/crash.test.mjs shell/tests/e2e/package.test.mjs
 
 echo "== lint (clang-tidy on the engine and the shell, ESLint on the front end)"
 node scripts/lint.mjs "$RESULTS/lint.xml"

@@ -7,7 +7,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
 import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
-import { FAMILLE_CLAVIER } from './famille-clavier';
+import { FAMILLE_CLAVIER, FAMILLE_CLAVIER_FOYER } from './famille-clavier';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -45,6 +45,16 @@ const EXCLUSIONS: { regle: string; selecteur: string; raison: string }[] = [
     raison: 'the quick-add pills are white on the accent colour #5b8db8 (3.5:1)',
   },
   {
+    regle: 'color-contrast',
+    selecteur: '.volet-foyer-retirer',
+    raison: "the household panel's remove buttons are in the danger colour #c46b6b on white (3.7:1)",
+  },
+  {
+    regle: 'color-contrast',
+    selecteur: '.volet-foyer-dissoudre',
+    raison: "the household panel's dissolve button is white on the danger colour #c46b6b (3.7:1)",
+  },
+  {
     regle: 'label-content-name-mismatch',
     selecteur: '.carte-ouvrir',
     raison:
@@ -78,9 +88,9 @@ async function demarrer(storage: Record<string, string> = TERMS): Promise<void> 
 }
 
 /** The family's record open in the editor, nothing selected. */
-async function editeur(): Promise<void> {
+async function editeur(famille: object = FAMILLE_CLAVIER): Promise<void> {
   await demarrer();
-  await seedPatients(page, [FAMILLE_CLAVIER]);
+  await seedPatients(page, [famille]);
   await setUpVault(page, PASSWORD, false);
   await page.getByRole('button', { name: 'Ouvrir le dossier de Léa Roux' }).click();
   await page.locator('.react-flow__node[data-id="patient"] .vue-personne-nom').waitFor();
@@ -241,6 +251,52 @@ const ECRANS: [string, () => Promise<void>][] = [
       await editeur();
       await page.getByRole('combobox', { name: 'Rechercher une personne' }).fill('a');
       await page.locator('#search-listbox').waitFor();
+    },
+  ],
+  [
+    'household panel',
+    async () => {
+      await editeur(FAMILLE_CLAVIER_FOYER);
+      await page.locator('.vue-foyer-nom', { hasText: 'Roux' }).click();
+      await page.getByRole('complementary', { name: 'Gestion du foyer' }).waitFor();
+    },
+  ],
+  [
+    'help panel',
+    async () => {
+      await editeur();
+      await page.getByRole('button', { name: 'Aide et légende' }).click();
+      await page.locator('[data-ecran="aide"] .aide-legende li').first().waitFor();
+    },
+  ],
+  [
+    'user guide, introduction',
+    async () => {
+      await editeur();
+      await page.getByRole('button', { name: 'Aide et légende' }).click();
+      await page.locator('[data-ecran="aide"]').getByRole('button', { name: 'Guide d’utilisation' }).click();
+      await page.locator('[data-ecran="guide"] .guide-cartes').waitFor();
+    },
+  ],
+  [
+    'user guide, a section',
+    async () => {
+      await editeur();
+      await page.getByRole('button', { name: 'Aide et légende' }).click();
+      await page.locator('[data-ecran="aide"]').getByRole('button', { name: 'Guide d’utilisation' }).click();
+      await page.locator('[data-ecran="guide"]').getByRole('button', { name: 'Remplir la fiche' }).click();
+      await page.locator('[data-ecran="guide"] .guide-astuce').waitFor();
+    },
+  ],
+  [
+    'guided tour bubble',
+    async () => {
+      await editeur();
+      await page.getByRole('button', { name: 'Aide et légende' }).click();
+      await page.locator('[data-ecran="aide"]').getByRole('button', { name: 'Guide d’utilisation' }).click();
+      await page.locator('[data-ecran="guide"]').getByRole('button', { name: 'Calques' }).click();
+      await page.locator('[data-ecran="guide"]').getByRole('button', { name: 'Un exemple, pas à pas' }).click();
+      await page.locator('.visite-cadre').waitFor();
     },
   ],
 ];

@@ -35,3 +35,13 @@ export const FAMILLE_CLAVIER = {
     lien('edge-fl', 'union-1', 'union-children', 'patient', 'top', { structuralType: 'filiation' }),
   ],
 };
+
+/** The same family, Paul and Jeanne living under one roof. */
+export const FAMILLE_CLAVIER_FOYER = {
+  ...FAMILLE_CLAVIER,
+  nodes: FAMILLE_CLAVIER.nodes.map((n) =>
+    n.id === 'node-paul' || n.id === 'node-jeanne'
+      ? { ...n, data: { metadata: { ...(n.data as { metadata: object }).metadata, household: 'Roux' } } }
+      : n,
+  ),
+};

@@ -225,13 +225,13 @@ describe('the actions menu', () => {
 });
 
 describe('the top bar', () => {
-  it('shows the title with the age, and the places still to come as disabled', async () => {
+  it('shows the title with the age, and every control enabled', async () => {
     await ouvrir();
     expect(await titre()).toBe('Léa Roux');
     expect(await page.locator('.editeur-entete').textContent()).toBe('Léa Roux · ~46 ans');
     const aide = page.getByRole('button', { name: 'Aide et légende', exact: true });
-    expect(await aide.isDisabled()).toBe(true);
-    expect(await aide.getAttribute('title')).toBe('Bientôt disponible');
+    expect(await aide.isEnabled()).toBe(true);
+    expect(await aide.getAttribute('title')).toBe('Aide et légende');
     expect(await page.getByRole('combobox', { name: 'Rechercher une personne' }).isEnabled()).toBe(true);
     expect(await page.locator('[data-visite="bouton-calques"]').isEnabled()).toBe(true);
     expect(await page.locator('[data-visite="bouton-analyse"]').isEnabled()).toBe(true);
@@ -267,6 +267,38 @@ describe('anonymity', () => {
     expect(svg.markup).not.toContain('Document anonymisé');
     // Nothing was stored: the record holds the names as entered.
     expect(await declencheur().getAttribute('class')).not.toContain('bouton-barre-actif');
+  });
+
+  it('leaves the record as it is, though a name on two lines takes one under the mode', async () => {
+    await ouvrir({
+      ...FAMILLE,
+      nodes: FAMILLE.nodes.map((n) =>
+        n.id === 'node-emma' ? personne('node-emma', 'Emma', 'Bastide-Lacoste', 'femme') : n,
+      ),
+    });
+    const hauteur = () =>
+      page.locator('.react-flow__node[data-id="node-emma"]').evaluate((el) => el.getBoundingClientRect().height);
+    // The canvas reports a size it measured after a frame.
+    const images = () =>
+      page.evaluate(
+        () => new Promise((fin) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(fin, 100)))),
+      );
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Emma Bastide-Lacoste');
+    await images();
+    const avant = await etat();
+    const surDeuxLignes = await hauteur();
+
+    await choisir('anonymat-codes');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
+    expect(await hauteur()).toBeLessThan(surDeuxLignes);
+    await images();
+    expect((await etat()).revision).toBe(avant.revision);
+
+    await choisir('anonymat-aucun');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Emma Bastide-Lacoste');
+    await images();
+    expect((await etat()).revision).toBe(avant.revision);
+    expect((await etat()).canUndo).toBe(avant.canUndo);
   });
 
   it('keeps the real data where it is edited: the sheet, the household chosen on its frame, the first name typed on the canvas', async () => {

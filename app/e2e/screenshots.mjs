@@ -530,6 +530,42 @@ const shots = [
       await page.locator('button[type="submit"]').click();
     },
   },
+  // Help, the guide at one section, and a tour bubble over the editor.
+  ...['fr', 'en'].flatMap((langue) => {
+    const locale = langue === 'fr' ? 'fr-FR' : 'en-GB';
+    const openHelp = async (page) => {
+      await openRouxFamily(page);
+      await page.locator('.editeur-barre-droite > button:last-child').click();
+    };
+    const openGuide = async (page, section) => {
+      await openHelp(page);
+      await page.locator('.aide-entete-actions button').first().click();
+      await page.locator(`.guide-lien-section[data-section="${section}"]`).click();
+    };
+    return [
+      { name: `help-${langue}`, locale, storage: TERMS, ready: '.aide-legende li', prepare: openHelp },
+      {
+        name: `guide-${langue}`,
+        locale,
+        storage: TERMS,
+        ready: '.guide-astuce',
+        prepare: (page) => openGuide(page, 'base.liens'),
+      },
+      {
+        name: `tour-${langue}`,
+        locale,
+        storage: TERMS,
+        ready: '.visite-cadre',
+        prepare: async (page) => {
+          await openGuide(page, 'avance.calques');
+          await page.locator('.guide-visite').click();
+          await page.locator('[data-ecran="editeur"] .react-flow__node').first().waitFor();
+          await page.locator('.visite-cadre').waitFor();
+          await page.waitForTimeout(300);
+        },
+      },
+    ];
+  }),
 ];
 
 // The sheets at rest, every collapsible section opened, tall enough to show them whole.

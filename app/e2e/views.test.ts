@@ -13,6 +13,8 @@ interface HarnessVues {
   journal: Array<{ quoi: string; id?: string; label?: string; prenom?: string }>;
   setLanguage(langue: string): void;
   editer(id: string | null): void;
+  /** Every person's first name in capitals, every line's description the prefix and the line's id. */
+  renommer(prefixe: string): void;
 }
 declare global {
   interface Window {
@@ -238,6 +240,18 @@ describe('what the views do', () => {
     const apres = await page.evaluate(() => window.vues.appels);
     expect(apres.dessinRelationCanevas).toBe(avant.dessinRelationCanevas);
     expect(apres.dessinsRelationsCanevas - avant.dessinsRelationsCanevas).toBe(2);
+  });
+
+  it('keeps every line drawn when only the names and the spoken descriptions change', async () => {
+    const avant = await page.evaluate(() => ({ ...window.vues.appels }));
+    await page.evaluate(() => window.vues.renommer('Code'));
+    await expect.poll(() => personne('patient').locator('.vue-personne-nom').textContent()).toContain('LÉA');
+    await expect
+      .poll(() => page.locator('#canevas [data-testid="rf__edge-edge-ml"]').getAttribute('aria-label'))
+      .toBe('Code edge-ml');
+    const apres = await page.evaluate(() => window.vues.appels);
+    expect(apres.dessinsRelationsCanevas).toBe(avant.dessinsRelationsCanevas);
+    expect(apres.dessinRelationCanevas).toBe(avant.dessinRelationCanevas);
   });
 
   it('does not call the engine again while the view pans or the selection moves', async () => {

@@ -42,9 +42,6 @@ describe('welcome panel', () => {
 
   it('greets a first start once: closing it is remembered, and Découvrir brings it back', async () => {
     expect(await panel(page).isVisible()).toBe(true);
-    const tour = page.getByRole('button', { name: 'Un exemple, pas à pas' });
-    expect(await tour.isDisabled()).toBe(true);
-    expect(await panel(page).textContent()).toContain('Bientôt disponible');
 
     await page.getByRole('button', { name: 'Fermer la présentation' }).click();
     expect(await panel(page).count()).toBe(0);

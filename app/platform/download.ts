@@ -6,7 +6,8 @@ import { isDesktopShell, saveFileWithDialog } from './shell';
 export interface FileToSave {
   /** The name proposed, with its extension (the dialog's filter lists that type). */
   name: string;
-  content: string | Uint8Array;
+  /** A blob (a drawn picture) goes to a download as it is, without a copy. */
+  content: string | Uint8Array | Blob;
   /** The type of the download in a browser, `text/plain;charset=utf-8` for instance. */
   mimeType: string;
   /** The name of the dialog's filter, already translated. */
@@ -19,15 +20,23 @@ export interface FileToSave {
  * dialog; a failed write rejects with the system's message.
  */
 export function saveFile(file: FileToSave): Promise<boolean> {
-  if (isDesktopShell()) return saveFileWithDialog(file.name, file.content, file.filterName);
+  if (isDesktopShell()) return saveInShell(file);
   offerDownload(file.name, file.content, file.mimeType);
   return Promise.resolve(true);
 }
 
-function offerDownload(fileName: string, content: string | Uint8Array, mimeType: string): void {
+async function saveInShell({ name, content, filterName }: FileToSave): Promise<boolean> {
+  const bytes = content instanceof Blob ? new Uint8Array(await content.arrayBuffer()) : content;
+  return saveFileWithDialog(name, bytes, filterName);
+}
+
+function offerDownload(fileName: string, content: string | Uint8Array | Blob, mimeType: string): void {
   // A view on a larger buffer would bring the rest of the buffer along.
-  const part = typeof content === 'string' ? content : content.slice();
-  const url = URL.createObjectURL(new Blob([part], { type: mimeType }));
+  const blob =
+    content instanceof Blob && content.type === mimeType
+      ? content
+      : new Blob([content instanceof Uint8Array ? content.slice() : content], { type: mimeType });
+  const url = URL.createObjectURL(blob);
   try {
     const link = document.createElement('a');
     link.href = url;

@@ -16,7 +16,7 @@ function bridge(): BridgeObject {
   return candidate as BridgeObject;
 }
 
-async function invoke(commande: string, args: Record<string, unknown>): Promise<unknown> {
+export async function invoke(commande: string, args: Record<string, unknown>): Promise<unknown> {
   try {
     return await bridge().invoke(commande, args);
   } catch (error) {
@@ -25,7 +25,7 @@ async function invoke(commande: string, args: Record<string, unknown>): Promise<
   }
 }
 
-function expect<T>(commande: string, answer: unknown, isType: (value: unknown) => value is T): T {
+export function expect<T>(commande: string, answer: unknown, isType: (value: unknown) => value is T): T {
   if (!isType(answer))
     throw new Error(`Unexpected answer of the native command ${commande}: ${JSON.stringify(answer)}`);
   return answer;
@@ -34,7 +34,7 @@ function expect<T>(commande: string, answer: unknown, isType: (value: unknown) =
 const isBoolean = (value: unknown): value is boolean => typeof value === 'boolean';
 const isText = (value: unknown): value is string => typeof value === 'string';
 const isTextOrNone = (value: unknown): value is string | null => value === null || typeof value === 'string';
-const isNone = (value: unknown): value is null => value === null || value === undefined;
+export const isNone = (value: unknown): value is null => value === null || value === undefined;
 
 export async function cheminExiste(chemin: string): Promise<boolean> {
   return expect('chemin_existe', await invoke('chemin_existe', { chemin }), isBoolean);

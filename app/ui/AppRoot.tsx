@@ -3,6 +3,8 @@ import { useCallback, useEffect, useState } from 'react';
 import { nowIso } from '../platform/clock';
 import { recordJournalEntry } from '../storage/journal';
 import { isVaultConfigured, isVaultUnlocked, lockVault } from '../storage/vault';
+import type { PositionVisite } from './aide/guide';
+import { GuidedTour } from './aide/GuidedTour';
 import { CanvasProvider } from './canvas';
 import { GenogramEditor } from './editor';
 import { HomeScreen } from './home/HomeScreen';
@@ -50,12 +52,15 @@ export function AppRoot() {
   const [cgvRequises, setCgvRequises] = useState(termsNeeded);
   const [vaultState, setVaultState] = useState<VaultState>('checking');
   const [openRecord, setOpenRecord] = useState<string | null>(null);
+  const [visite, setVisite] = useState<PositionVisite | null>(null);
   const autoLockMinutes = useAutoLockMinutes();
   useVaultCheck(setVaultState);
 
   const lock = useCallback(() => {
     lockVault();
     setOpenRecord(null);
+    // The tour leads through the record or the list that locking takes away.
+    setVisite(null);
     setVaultState('locked');
   }, []);
   useAutoLock(vaultState === 'open' && isVaultUnlocked(), autoLockMinutes, lock);
@@ -67,6 +72,15 @@ export function AppRoot() {
   }, []);
 
   const fermerDossier = useCallback(() => setOpenRecord(null), []);
+  const etapeVisite = useCallback(
+    (index: number | null) =>
+      setVisite((courante) => (courante === null || index === null ? null : { ...courante, index })),
+    [],
+  );
+  const quitterVisite = useCallback(() => setVisite(null), []);
+  const tour = visite && (
+    <GuidedTour section={visite.section} index={visite.index} onEtape={etapeVisite} onQuitter={quitterVisite} />
+  );
 
   if (cgvRequises) return <TermsScreen onAccepter={accepterCgv} lienConditions={traduire('marque.cgu')} />;
   switch (vaultState) {
@@ -81,12 +95,25 @@ export function AppRoot() {
   }
   if (openRecord !== null) {
     return (
-      <RenderErrorBoundary key={openRecord} onReset={fermerDossier}>
-        <CanvasProvider>
-          <GenogramEditor patientId={openRecord} onBackToList={fermerDossier} onOuvrirPatient={setOpenRecord} />
-        </CanvasProvider>
-      </RenderErrorBoundary>
+      <>
+        <RenderErrorBoundary key={openRecord} onReset={fermerDossier}>
+          <CanvasProvider>
+            <GenogramEditor
+              patientId={openRecord}
+              onBackToList={fermerDossier}
+              onOuvrirPatient={setOpenRecord}
+              onDemarrerVisite={setVisite}
+            />
+          </CanvasProvider>
+        </RenderErrorBoundary>
+        {tour}
+      </>
     );
   }
-  return <HomeScreen onOpenPatient={setOpenRecord} onLock={lock} />;
+  return (
+    <>
+      <HomeScreen onOpenPatient={setOpenRecord} onLock={lock} onDemarrerVisite={setVisite} />
+      {tour}
+    </>
+  );
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/ecma_json.hpp"
+#include "base/json_reader.hpp"
 #include "document/record_file.hpp"
 
 namespace {
@@ -34,6 +35,19 @@ void checkTextRoundTrip(std::string_view text) {
   require(zir::stringify(again) == once, "stringify is not stable over a round trip");
   require(zir::recordChecksum(again) == zir::recordChecksum(value),
           "checksum depends on more than the text");
+}
+
+// The engine's reader accepts what nlohmann's strict reader accepts and reads
+// the same values, wherever no escape is involved (it
+// also reads lone surrogate escapes, which nlohmann refuses).
+void checkReaderAgrees(std::string_view text) {
+  if (text.find("\\u") != std::string_view::npos) return;
+  const zir::Json expected = zir::Json::parse(text.begin(), text.end(), nullptr, false);
+  const zir::Json actual = zir::parseJson(text);
+  require(actual.is_discarded() == expected.is_discarded(),
+          "the reader accepts what the standard reader refuses, or the reverse");
+  if (expected.is_discarded()) return;
+  require(actual == expected, "the reader reads other values than the standard reader");
 }
 
 void checkExportReadsBack(const zir::RecordFileReading& reading) {
@@ -61,6 +75,7 @@ void checkExportReadsBack(const zir::RecordFileReading& reading) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkTextRoundTrip(text);
+  checkReaderAgrees(text);
   const zir::RecordFileReading reading = zir::readRecordFile(text, 2);
   if (reading.outcome == zir::RecordFileReading::Outcome::accepted) checkExportReadsBack(reading);
   return 0;

@@ -1,14 +1,11 @@
 #include "base/ecma_json.hpp"
 
-#include "base/json_reader.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -115,9 +112,19 @@ void appendHexUnit(std::string& out, unsigned unit) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(unit >> shift) & 15]);
 }
 
+bool plainByte(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\' && c != 0xED; }
+
 void appendEscaped(std::string& out, std::string_view text) {
   out.push_back('"');
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Runs that need no escape are copied whole: most texts are one run.
+    std::size_t run = i;
+    while (run < text.size() && plainByte(static_cast<unsigned char>(text[run]))) ++run;
+    if (run > i) {
+      out.append(text.data() + i, run - i);
+      i = run;
+      if (i == text.size()) break;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
       case '"': out += "\\\""; break;
@@ -309,88 +316,6 @@ void appendValue(std::string& out, const Json& root, int indent,
   }
 }
 
-// ---- Reading ----------------------------------------------------------------
-
-Json parseStrict(std::string_view text) {
-  try {
-    return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  } catch (const nlohmann::json::exception&) {
-    return Json(Json::value_t::discarded);
-  }
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The code unit of the backslash-u escape at text[i], or -1 when there is none.
-int escapedUnit(std::string_view text, std::size_t i) {
-  if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
-  int unit = 0;
-  for (std::size_t k = i + 2; k < i + 6; ++k) {
-    const int digit = hexDigit(text[k]);
-    if (digit < 0) return -1;
-    unit = unit * 16 + digit;
-  }
-  return unit;
-}
-
-bool isSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// Whether the escape at text[i] (unit `unit`) is a surrogate not paired with
-// its neighbour: a high one not followed by an escaped low one, or a low one
-// (a low one after a high one is skipped with its pair by the callers).
-bool loneEscape(std::string_view text, std::size_t i, int unit) {
-  if (isLowSurrogate(unit)) return true;
-  return isHighSurrogate(unit) && !isLowSurrogate(escapedUnit(text, i + 6));
-}
-
-// The text of a string literal's content (between its quotes), lone
-// surrogates kept in their three-byte form; none when the literal is not
-// valid JSON. Everything between lone surrogates is read by the standard
-// reader, so what it accepts or refuses stays the same.
-std::optional<std::string> decodeLiteral(std::string_view content) {
-  std::string out;
-  std::size_t start = 0;
-  const auto readPart = [&](std::size_t end) {
-    if (end == start) return true;
-    std::string literal = "\"";
-    literal.append(content.substr(start, end - start));
-    literal += '"';
-    const Json part = parseStrict(literal);
-    if (!part.is_string()) return false;
-    out += part.get_ref<const std::string&>();
-    return true;
-  };
-  std::size_t j = 0;
-  while (j < content.size()) {
-    if (content[j] != '\\') {
-      ++j;
-      continue;
-    }
-    const int unit = escapedUnit(content, j);
-    if (isHighSurrogate(unit) && isLowSurrogate(escapedUnit(content, j + 6))) {
-      j += 12;
-    } else if (isSurrogate(unit)) {
-      if (!readPart(j)) return std::nullopt;
-      out += static_cast<char>(0xE0 | (unit >> 12));
-      out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-      j += 6;
-      start = j;
-    } else {
-      j += unit >= 0 ? 6 : 2;
-    }
-  }
-  if (!readPart(content.size())) return std::nullopt;
-  return out;
-}
-
 }  // namespace
 
 std::string formatNumber(double value) {
@@ -499,85 +424,6 @@ std::string utf16Prefix(std::string_view utf8, std::size_t units) {
     i += bytes;
   }
   return std::string(utf8.substr(0, i));
-}
-
-Json parseJson(std::string_view text) {
-  if (text.find("\\u") == std::string_view::npos) return parseStrict(text);
-
-  // The standard reader refuses lone surrogates. Each string literal holding
-  // one is read here and replaced, for the standard reader, by a placeholder:
-  // a NUL followed by the number of its text. Literals holding an escaped NUL
-  // are set aside the same way, so that after reading, a text that starts
-  // with NUL is always a placeholder.
-  std::string rewritten;
-  std::vector<std::string> aside;
-  std::map<std::string, std::size_t> numbers;
-  std::size_t copied = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '"') {
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    bool setAside = false;
-    while (j < text.size() && text[j] != '"') {
-      if (text[j] != '\\') {
-        ++j;
-        continue;
-      }
-      const int unit = escapedUnit(text, j);
-      if (unit == 0 || (isSurrogate(unit) && loneEscape(text, j, unit))) setAside = true;
-      j += isHighSurrogate(unit) && isLowSurrogate(escapedUnit(text, j + 6)) ? 12
-           : unit >= 0                                                       ? 6
-                                                                             : 2;
-    }
-    if (j >= text.size()) break;  // unterminated: the standard reader refuses it
-    if (setAside) {
-      std::optional<std::string> decoded = decodeLiteral(text.substr(i + 1, j - i - 1));
-      if (!decoded) return Json(Json::value_t::discarded);
-      const auto [found, added] = numbers.emplace(*decoded, aside.size());
-      if (added) aside.push_back(std::move(*decoded));
-      rewritten.append(text.substr(copied, i - copied));
-      rewritten += "\"\\u0000";
-      rewritten += std::to_string(found->second);
-      rewritten += '"';
-      copied = j + 1;
-    }
-    i = j + 1;
-  }
-  if (aside.empty()) return parseStrict(text);
-  rewritten.append(text.substr(copied));
-
-  Json out = parseStrict(rewritten);
-  if (out.is_discarded()) return out;
-  const auto restore = [&](const std::string& value) -> const std::string* {
-    if (value.empty() || value[0] != '\0') return nullptr;
-    return &aside[std::stoul(value.substr(1))];
-  };
-  std::vector<Json*> pending{&out};
-  while (!pending.empty()) {
-    Json* value = pending.back();
-    pending.pop_back();
-    if (value->is_string()) {
-      if (const std::string* kept = restore(value->get_ref<const std::string&>())) *value = *kept;
-    } else if (value->is_array()) {
-      for (Json& item : *value) pending.push_back(&item);
-    } else if (value->is_object()) {
-      Json::object_t& members = value->get_ref<Json::object_t&>();
-      if (std::any_of(members.begin(), members.end(),
-                      [&](const auto& member) { return restore(member.first) != nullptr; })) {
-        Json::object_t renamed;
-        for (auto& member : members) {
-          const std::string* kept = restore(member.first);
-          renamed.emplace(kept ? *kept : member.first, std::move(member.second));
-        }
-        members = std::move(renamed);
-      }
-      for (auto& member : members) pending.push_back(&member.second);
-    }
-  }
-  return out;
 }
 
 }  // namespace zir

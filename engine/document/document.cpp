@@ -87,8 +87,10 @@ Json fullJson(const T& value) {
 
 class Writer {
  public:
+  // `raw` is copied only once something changes: most records are written
+  // back unchanged, and every nested level would copy its whole subtree.
   Writer(const Json& raw, bool fresh)
-      : raw_(raw), fresh_(fresh), out_(fresh ? Json::object() : raw) {}
+      : raw_(raw), fresh_(fresh), out_(fresh ? Json::object() : Json()), copied_(fresh) {}
 
   // `core` fields are written by a fresh struct even at their default.
   void text(const char* key, const std::string& value, bool core = true,
@@ -157,6 +159,7 @@ class Writer {
 
   // Writes `value` unconditionally.
   void put(const char* key, Json value) {
+    copy();
     if (!out_.is_object()) out_ = Json::object();
     out_[key] = std::move(value);
     changed_ = true;
@@ -171,12 +174,21 @@ class Writer {
 
  private:
   void erase(const char* key) {
+    if (!copied_ && !member(raw_, key)) return;
+    copy();
     if (out_.is_object() && out_.erase(key) > 0) changed_ = true;
+  }
+
+  void copy() {
+    if (copied_) return;
+    out_ = raw_;
+    copied_ = true;
   }
 
   const Json& raw_;
   bool fresh_;
   Json out_;
+  bool copied_;
   bool changed_ = false;
 };
 

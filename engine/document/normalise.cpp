@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "document/identity.hpp"
 
@@ -99,6 +100,66 @@ Json normalisedMetadata(const Json& metadata) {
   return out;
 }
 
+// The value of an object's member by its place.
+const Json& valueAt(const Json::object_t& members, std::size_t place) {
+  return (members.begin() + static_cast<std::ptrdiff_t>(place))->second;
+}
+
+// Whether `metadata` is already what normalisedMetadata makes of it (files
+// written by the application are), found without building that copy.
+bool isNormalisedMetadata(const Json& metadata) {
+  static constexpr std::array<std::string_view, 6> kMetadataKeys{
+      "identity", "isPatient", "pinned", "household", "clinicalNotes", "timeline"};
+  static constexpr std::array<std::string_view, 10> kIdentityKeys{
+      "firstName", "lastName",      "birthDate",  "deathDate",  "manualAge",
+      "gender",    "genderHistory", "isDeceased", "lifeSymbol", "clinical"};
+  static constexpr std::array<std::string_view, 3> kEventKeys{"date", "description", "type"};
+  const auto hasKeys = [](const Json& object, const auto& keys) {
+    if (!object.is_object() || object.size() != keys.size()) return false;
+    std::size_t i = 0;
+    for (const auto& member : object.get_ref<const Json::object_t&>()) {
+      if (member.first != keys[i++]) return false;
+    }
+    return true;
+  };
+  if (!hasKeys(metadata, kMetadataKeys)) return false;
+  const auto& fields = metadata.get_ref<const Json::object_t&>();
+  const Json& identity = valueAt(fields, 0);
+  if (!hasKeys(identity, kIdentityKeys)) return false;
+  const auto& identityFields = identity.get_ref<const Json::object_t&>();
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (!(i == 7 ? valueAt(identityFields, i).is_boolean()
+                 : valueAt(identityFields, i).is_string())) {
+      return false;
+    }
+  }
+  const Json& clinical = valueAt(identityFields, 9);
+  if (!clinical.is_array() ||
+      !std::all_of(clinical.begin(), clinical.end(), [](const Json& k) { return k.is_string(); })) {
+    return false;
+  }
+  const std::vector<std::string> keys = normaliseClinical(clinical);
+  if (keys.size() != clinical.size() || !std::equal(keys.begin(), keys.end(), clinical.begin(),
+                                                    [](const std::string& k, const Json& v) {
+                                                      return v.get_ref<const std::string&>() == k;
+                                                    })) {
+    return false;
+  }
+  if (!valueAt(fields, 1).is_boolean() || !valueAt(fields, 2).is_boolean() ||
+      !valueAt(fields, 3).is_string() || !valueAt(fields, 4).is_string() ||
+      !valueAt(fields, 5).is_array()) {
+    return false;
+  }
+  return std::all_of(valueAt(fields, 5).begin(), valueAt(fields, 5).end(), [&](const Json& event) {
+    if (!hasKeys(event, kEventKeys)) return false;
+    const auto& eventFields = event.get_ref<const Json::object_t&>();
+    return valueAt(eventFields, 0).is_string() && valueAt(eventFields, 1).is_string() &&
+           valueAt(eventFields, 2).is_string() &&
+           eventCategory(valueAt(eventFields, 2)) ==
+               valueAt(eventFields, 2).get_ref<const std::string&>();
+  });
+}
+
 constexpr std::array<std::string_view, 4> kDirections{"aToB", "bToA", "mutuelle", ""};
 constexpr std::array<std::string_view, 3> kConsanguinities{"auto", "force", "off"};
 
@@ -129,22 +190,36 @@ long long drawnNumber(std::string_view id) {
 
 }  // namespace
 
-Node normalisePerson(const Node& node) {
-  if (!node.isPerson()) return node;
-  Json out = node.toJson();
-  const Json* data = member(out, "data");
-  Json metadata = normalisedMetadata(objectOrEmpty(data ? member(*data, "metadata") : nullptr));
-  if (data && data->is_object()) {
-    out["data"]["metadata"] = std::move(metadata);
-  } else {
-    out["data"] = Json{{"metadata", std::move(metadata)}};
+bool normalisePersonJson(Json& node) {
+  if (!node.is_object()) return false;
+  const Json* type = member(node, "type");
+  if (!type || !type->is_string() || type->get_ref<const std::string&>() != kPersonType) {
+    return false;
   }
-  return Node::fromJson(out);
+  const auto data = node.find("data");
+  const bool dataIsObject = data != node.end() && data->is_object();
+  if (dataIsObject) {
+    const auto stored = data->find("metadata");
+    if (stored != data->end() && isNormalisedMetadata(*stored)) return false;
+  }
+  Json metadata =
+      normalisedMetadata(objectOrEmpty(dataIsObject ? member(*data, "metadata") : nullptr));
+  if (!dataIsObject) {
+    node["data"] = Json{{"metadata", std::move(metadata)}};
+    return true;
+  }
+  const auto stored = data->find("metadata");
+  if (stored != data->end()) {
+    if (*stored == metadata) return false;
+    *stored = std::move(metadata);
+  } else {
+    (*data)["metadata"] = std::move(metadata);
+  }
+  return true;
 }
 
-Edge normaliseEdge(const Edge& edge) {
-  const Json stored = edge.toJson();
-  const Json* data = member(stored, "data");
+bool normaliseEdgeJson(Json& edge) {
+  const Json* data = member(edge, "data");
   const Json* structuralType = data ? member(*data, "structuralType") : nullptr;
 
   if (structuralType && !structuralType->is_null()) {
@@ -155,16 +230,15 @@ Edge normaliseEdge(const Edge& edge) {
                     [&](std::string_view key) { return member(*data, key) != nullptr; });
     const bool badDirection = direction && !isOneOf(*direction, kDirections);
     const bool badConsanguinity = consanguinity && !isOneOf(*consanguinity, kConsanguinities);
-    if (!derived && !badDirection && !badConsanguinity) return edge;
+    if (!derived && !badDirection && !badConsanguinity) return false;
 
     Json rewritten = *data;
     for (const std::string_view key : kDerivedEdgeFields) rewritten.erase(std::string(key));
     rewritten["direction"] = direction && isOneOf(*direction, kDirections) ? *direction : Json("");
     rewritten["consanguinity"] =
         consanguinity && isOneOf(*consanguinity, kConsanguinities) ? *consanguinity : Json("auto");
-    Json out = stored;
-    out["data"] = std::move(rewritten);
-    return Edge::fromJson(out);
+    edge["data"] = std::move(rewritten);
+    return true;
   }
 
   const Json& legacy = objectOrEmpty(data);
@@ -182,9 +256,22 @@ Edge normaliseEdge(const Edge& edge) {
   rebuilt["eventLabel"] = text(legacy, "eventLabel");
   rebuilt["clinicalNotes"] = text(legacy, "clinicalNotes");
   rebuilt["timeline"] = timeline && timeline->is_array() ? *timeline : Json::array();
-  Json out = stored.is_object() ? stored : Json::object();
-  out["data"] = std::move(rebuilt);
-  return Edge::fromJson(out);
+  if (!edge.is_object()) edge = Json::object();
+  edge["data"] = std::move(rebuilt);
+  return true;
+}
+
+Node normalisePerson(const Node& node) {
+  if (!node.isPerson()) return node;
+  Json out = node.toJson();
+  normalisePersonJson(out);
+  return Node::fromJson(out);
+}
+
+Edge normaliseEdge(const Edge& edge) {
+  Json stored = edge.toJson();
+  if (!normaliseEdgeJson(stored)) return edge;
+  return Edge::fromJson(stored);
 }
 
 void raiseCounterAboveIds(GenogramDocument& document) {

@@ -18,6 +18,12 @@ Node normalisePerson(const Node& node);
 // gets the structural type and quality of its `relationType`.
 Edge normaliseEdge(const Edge& edge);
 
+// The same two on a node or an edge as stored (a record file's JSON), in
+// place; true when something changed. `normalisePersonJson` leaves anything
+// that is not a person object alone.
+bool normalisePersonJson(Json& node);
+bool normaliseEdgeJson(Json& edge);
+
 // The counter raised, where needed, above every number already drawn into an
 // id (`node-N`, `union-N`, `edge-N`) and to at least 1, so that new ids never
 // collide with those of a file whose counter is missing or too low.

@@ -315,7 +315,7 @@ RecordFileReading readRecordFile(std::string_view text, long long counterWhenMis
     return reading;
   }
   // Read as the browser's JSON.parse reads it (lone surrogates included).
-  const Json file = parseJson(text);
+  Json file = parseJson(text);
   if (file.is_discarded()) {
     reading.outcome = RecordFileReading::Outcome::unreadable;
     reading.refusal = refusal("imports.pasUnGenogramme");
@@ -336,14 +336,20 @@ RecordFileReading readRecordFile(std::string_view text, long long counterWhenMis
   if (isNumber(version) && version->get<double>() > kRecordFileVersion) {
     reading.warning = refusal("imports.versionPlusRecente", {{"version", *version}});
   }
-  GenogramDocument document = documentFromJson(file);
-  for (Node& node : document.nodes) node = normalisePerson(node);
-  for (Edge& edge : document.edges) edge = normaliseEdge(edge);
-  if (!isNumber(member(file, "nextId"))) document.nextId = counterWhenMissing;
-  raiseCounterAboveIds(document);
-  reading.document = std::move(document);
+  reading.document = normalisedDocument(file, counterWhenMissing);
   reading.structureSignature = textMember(file, "structureSignature");
   return reading;
+}
+
+GenogramDocument normalisedDocument(Json& file, long long counterWhenMissing) {
+  // Normalised as stored, before the typed document is read: reading a
+  // person and writing it back to normalise it costs more than the check.
+  for (Json& node : file["nodes"]) normalisePersonJson(node);
+  for (Json& edge : file["edges"]) normaliseEdgeJson(edge);
+  GenogramDocument document = documentFromJson(file);
+  if (!isNumber(member(file, "nextId"))) document.nextId = counterWhenMissing;
+  raiseCounterAboveIds(document);
+  return document;
 }
 
 }  // namespace zir

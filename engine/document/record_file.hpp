@@ -99,4 +99,9 @@ struct RecordFileReading {
 
 RecordFileReading readRecordFile(std::string_view text, long long counterWhenMissing);
 
+// The document of a file that validateRecordFile accepts, as readRecordFile
+// gives it; the file's `nodes` and `edges` are normalised in place (the
+// document's nodes and edges are read from them).
+GenogramDocument normalisedDocument(Json& file, long long counterWhenMissing);
+
 }  // namespace zir

@@ -91,6 +91,37 @@ void setCanvasField(T& element, const char* key, Json value) {
   element = T::fromJson(full);
 }
 
+// Whether the stored form of an element (`element.toJson()`, made once by the
+// caller) holds `value` under `key`.
+bool holdsCanvasField(const Json& stored, const char* key, const Json& value) {
+  if (!stored.is_object()) return false;
+  const auto found = stored.find(key);
+  return found != stored.end() && *found == value;
+}
+
+// Whether applying `change` would alter `node`: the canvas reports again what
+// the document already holds (a node measured anew at its stored size, a
+// selection it keeps), and such a report must leave the document, its
+// revision and the view's written texts as they are.
+bool altersNode(const CanvasChange& change, const Node& node) {
+  using Kind = CanvasChange::Kind;
+  switch (change.kind) {
+    case Kind::position:
+      if (change.x && change.y && (*change.x != node.position.x || *change.y != node.position.y))
+        return true;
+      return change.dragging && !holdsCanvasField(node.toJson(), "dragging", *change.dragging);
+    case Kind::dimensions: {
+      if (!change.width || !change.height) return false;
+      const Json stored = node.toJson();
+      return !(holdsCanvasField(stored, "width", *change.width) &&
+               holdsCanvasField(stored, "height", *change.height));
+    }
+    case Kind::select: return !holdsCanvasField(node.toJson(), "selected", change.selected);
+    case Kind::remove: return true;
+  }
+  return true;
+}
+
 bool movedEnough(const std::vector<Node>& before, const std::vector<Position>& after) {
   if (before.size() != after.size()) return true;
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -708,8 +739,9 @@ void EditorSession::dissolveHousehold(const std::string& label, double now) {
 
 // ---- Canvas -------------------------------------------------------------------------------
 
-void EditorSession::applyCanvasChanges(const std::vector<CanvasChange>& changes, double now) {
+void EditorSession::applyCanvasChanges(const std::vector<CanvasChange>& reported, double now) {
   using Kind = CanvasChange::Kind;
+  const std::vector<CanvasChange> changes = effectiveChanges(reported);
   if (changes.empty()) return;
   const bool removal = std::any_of(changes.begin(), changes.end(),
                                    [](const CanvasChange& c) { return c.kind == Kind::remove; });
@@ -800,6 +832,40 @@ void EditorSession::applyCanvasChanges(const std::vector<CanvasChange>& changes,
     replace(std::move(cleaned));
   }
   changed();
+}
+
+std::vector<CanvasChange> EditorSession::effectiveChanges(
+    const std::vector<CanvasChange>& reported) const {
+  using Kind = CanvasChange::Kind;
+  std::unordered_map<std::string_view, const Node*> nodeAt;
+  std::unordered_map<std::string_view, const Edge*> edgeAt;
+  for (const CanvasChange& change : reported) {
+    if (change.kind == Kind::remove) continue;
+    if (change.onEdge && edgeAt.empty()) {
+      for (const Edge& edge : edges()) edgeAt.emplace(edge.id, &edge);
+    } else if (!change.onEdge && nodeAt.empty()) {
+      for (const Node& node : nodes()) nodeAt.emplace(node.id, &node);
+    }
+  }
+  std::vector<CanvasChange> out;
+  for (const CanvasChange& change : reported) {
+    // A removal is its own undo step whatever it finds.
+    if (change.kind == Kind::remove) {
+      out.push_back(change);
+      continue;
+    }
+    if (change.onEdge) {
+      const auto found = edgeAt.find(change.id);
+      if (found != edgeAt.end() && change.kind == Kind::select &&
+          !holdsCanvasField(found->second->toJson(), "selected", change.selected)) {
+        out.push_back(change);
+      }
+      continue;
+    }
+    const auto found = nodeAt.find(change.id);
+    if (found != nodeAt.end() && altersNode(change, *found->second)) out.push_back(change);
+  }
+  return out;
 }
 
 void EditorSession::dragStart(double now) { pushHistory(std::nullopt, now); }

@@ -149,7 +149,7 @@ class EditorSession {
   void dissolveHousehold(const std::string& label, double now);
 
   // ---- Canvas
-  void applyCanvasChanges(const std::vector<CanvasChange>& changes, double now);
+  void applyCanvasChanges(const std::vector<CanvasChange>& reported, double now);
   // A whole drag is one undo step: the snapshot is taken when it starts.
   void dragStart(double now);
   // The layout on request, as its own undo step, applied whatever it moves.
@@ -217,6 +217,8 @@ class EditorSession {
     std::vector<const std::string*> inOrder;
   };
   NodeViewTexts nodeViewTexts(const OptionsVue& options) const;
+  // The reported canvas changes that would alter the document, in order.
+  std::vector<CanvasChange> effectiveChanges(const std::vector<CanvasChange>& reported) const;
   void pushHistory(const std::optional<std::string>& key, double now);
   void replace(GenogramDocument document);
   void changed();

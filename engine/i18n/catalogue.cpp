@@ -1,5 +1,7 @@
 #include "i18n/catalogue.hpp"
 
+#include "base/json_reader.hpp"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -35,39 +37,35 @@ struct Catalogue {
 
 Catalogue parseCatalogue(std::string_view source) {
   Catalogue out;
-  const Json parsed = Json::parse(source.begin(), source.end(), nullptr, false);
+  Json parsed = parseJson(source);
   if (!parsed.is_object()) return out;
-  for (const auto& [key, text] : parsed.items()) {
-    if (text.is_string()) out.add(key, text.get<std::string>());
+  for (auto& [key, text] : parsed.get_ref<Json::object_t&>()) {
+    if (text.is_string()) out.add(key, std::move(text.get_ref<std::string&>()));
   }
   return out;
 }
 
-struct Catalogues {
-  Catalogue fr;
-  Catalogue en;
-  Catalogue pseudo;
-};
-
-const Catalogues& catalogues() {
-  static const Catalogues all = [] {
-    Catalogues c;
-    c.fr = parseCatalogue(embedded::catalogue_fr);
-    c.en = parseCatalogue(embedded::catalogue_en);
-    for (const auto& [key, text] : c.fr.entries) c.pseudo.add(key, toPseudo(text));
-    return c;
-  }();
-  return all;
-}
-
+// Each catalogue is read the first time it is needed: a command-line run
+// in one language does not pay for the others (the pseudo-locale is derived
+// from the French one).
 const Catalogue& catalogueOf(Langue langue) {
-  const Catalogues& all = catalogues();
   switch (langue) {
-    case Langue::en: return all.en;
-    case Langue::pseudo: return all.pseudo;
+    case Langue::en: {
+      static const Catalogue en = parseCatalogue(embedded::catalogue_en);
+      return en;
+    }
+    case Langue::pseudo: {
+      static const Catalogue pseudo = [] {
+        Catalogue c;
+        for (const auto& [key, text] : catalogueOf(Langue::fr).entries) c.add(key, toPseudo(text));
+        return c;
+      }();
+      return pseudo;
+    }
     case Langue::fr: break;
   }
-  return all.fr;
+  static const Catalogue fr = parseCatalogue(embedded::catalogue_fr);
+  return fr;
 }
 
 std::atomic<Langue> current{Langue::fr};

@@ -176,9 +176,15 @@ void addAnalysisCalls(CallTable& table) {
   // ---- Automatic layout
   // (document) -> its nodes with the positions of the automatic layout, in document order.
   table["organiserGenogramme"] = [](const Json& a) {
-    const GenogramDocument document = documentArg(a, 0);
+    GenogramDocument document = documentArg(a, 0);
+    // Only positions change: the nodes are not copied for the search.
+    const std::vector<Position> laid = positionsOrganisees(document.nodes, document.edges);
     Json out = Json::array();
-    for (const Node& node : organiserGenogramme(document.nodes, document.edges)) {
+    out.get_ref<Json::array_t&>().reserve(document.nodes.size());
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+      Node& node = document.nodes[i];
+      node.position.x = laid[i].x;
+      node.position.y = laid[i].y;
       out.push_back(node.toJson());
     }
     return out;

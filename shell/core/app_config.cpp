@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/minisign.hpp"
+#include "core/update_build_settings.hpp"
+
 namespace zir::shell {
 
 AppConfig productConfig() {
@@ -21,6 +24,7 @@ AppConfig productConfig() {
   config.startPage = "index.html";
   config.resourcePrefix = "/com/velmarand/genogramme/app";
   config.dataFolderName = "ziridarivo";
+  config.updater = {kUpdateEndpoint, kUpdatePublicKey, kUpdateCaFile};
   return config;
 }
 
@@ -44,6 +48,12 @@ void checkConfig(const AppConfig& config) {
   }
   if (config.dataFolderName.empty() || config.dataFolderName.find('/') != std::string::npos) {
     fail("the data folder name must be one plain name");
+  }
+  if (config.updater.endpoint.rfind("https://", 0) != 0 || config.updater.endpoint.size() <= 8) {
+    fail("the update endpoint must be an https:// address");
+  }
+  if (!parseMinisignPublicKey(config.updater.publicKey)) {
+    fail("the update public key is not the Base64 text of a minisign public-key file");
   }
 }
 

@@ -1,5 +1,5 @@
-// The product's fixed settings: identity, window, content policy and the
-// origin the front end is served from.
+// The product's fixed settings: identity, window, content policy, the
+// origin the front end is served from and the updater's settings.
 #pragma once
 
 #include <string>
@@ -13,6 +13,18 @@ struct WindowConfig {
   int height = 0;
   int minWidth = 0;
   int minHeight = 0;
+};
+
+// Compiled in from the build settings ZIR_UPDATE_*; nothing at run time
+// changes them.
+struct UpdaterConfig {
+  // The manifest's address; HTTPS only.
+  std::string endpoint;
+  // The Base64 text of the minisign public-key file that signs packages.
+  std::string publicKey;
+  // Certificates trusted for the endpoint instead of the system's; empty:
+  // the system's store.
+  std::string caFile;
 };
 
 struct AppConfig {
@@ -30,6 +42,7 @@ struct AppConfig {
   std::string resourcePrefix;
   // Folder name under the user's data and cache homes (web storage lives there).
   std::string dataFolderName;
+  UpdaterConfig updater;
 
   std::string origin() const { return scheme + "://" + host; }
   std::string startUrl() const { return origin() + "/" + startPage; }

@@ -16,9 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kUpdaterCommands[] = {"maj_verifier", "maj_telecharger", "maj_installer",
-                                                 "maj_telecharger_installer"};
-
 BridgeReply success(const json& value) {
   try {
     return {true, value.dump()};
@@ -79,8 +76,9 @@ const std::vector<CommandSpec>& allowedCommands() {
         {"dialogue_confirmation", {{"texte", ArgKind::Text}}},
         {"imprimer", {}},
         {"liberer_ressource", {{"rid", ArgKind::Count}}},
+        {"maj_verifier", {}},
+        {"maj_telecharger_installer", {{"version", ArgKind::Text}}},
     };
-    for (std::string_view name : kUpdaterCommands) commands.push_back({name, {}});
     return commands;
   }();
   return kCommands;
@@ -166,10 +164,15 @@ void Bridge::handle(std::string_view request, const ReplyFn& reply) {
     resources_.erase(held);
     release();
     reply(success(nullptr));
-  } else {
-    // The updater's commands keep their place in the allow-list until the
-    // updater is built into the shell.
+  } else if (!updates_) {
     reply(failure("native command `" + name + "` is not available in this version"));
+  } else {
+    auto answer = [reply](bool ok, std::string text) { reply({ok, std::move(text)}); };
+    if (name == "maj_verifier") {
+      updates_->check(answer);
+    } else {
+      updates_->downloadAndInstall(text("version"), answer);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/native_services.hpp"
+#include "core/update_service.hpp"
 #include "core/write_permissions.hpp"
 
 namespace zir::shell {
@@ -47,17 +48,19 @@ const std::vector<CommandSpec>& allowedCommands();
 class Bridge {
  public:
   // The file commands write only where `permissions` allows; the dialogs'
-  // answers widen it.
-  Bridge(NativeServices& services, WritePermissions& permissions)
-      : services_(services), permissions_(permissions) {}
+  // answers widen it. Without `updates` the updater's commands fail.
+  Bridge(NativeServices& services, WritePermissions& permissions, UpdateService* updates = nullptr)
+      : services_(services), permissions_(permissions), updates_(updates) {}
 
   // Answers every request exactly once through `reply`, immediately for the
-  // file commands, after the user's answer for dialogs.
+  // file commands, after the user's answer for dialogs, once the work is
+  // done for the updater.
   void handle(std::string_view request, const ReplyFn& reply);
 
  private:
   NativeServices& services_;
   WritePermissions& permissions_;
+  UpdateService* updates_;
   // Resources the shell holds for the page (a pending update), by number.
   std::map<std::uint64_t, std::function<void()>> resources_;
 };

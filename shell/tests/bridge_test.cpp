@@ -123,6 +123,11 @@ TEST_F(BridgeTest, RefusesWhatIsNotAnAllowedCallWithWellFormedArguments) {
       {call("liberer_ressource", {{"rid", "1"}}).dump(), "not a non-negative integer"},
       {call("liberer_ressource", {{"rid", 3}}).dump(), "no resource with number 3"},
       {call("maj_verifier", json::object()).dump(), "not available in this version"},
+      {call("maj_telecharger_installer", json::object()).dump(),
+       "argument `version` of `maj_telecharger_installer`: missing or not a text"},
+      // Only the check and the one-step install reach the updater.
+      {call("maj_telecharger", json::object()).dump(), "is not allowed"},
+      {call("maj_installer", json::object()).dump(), "is not allowed"},
   };
   for (const auto& c : cases) {
     const auto& answer = send(c.request);
@@ -270,6 +275,47 @@ TEST_F(BridgeTest, AnswersDialogsOnlyOnceTheUserHasAnswered) {
     EXPECT_EQ(services.saveRequest.extensions, proposal.extensions) << proposal.name;
     services.pathAnswer(std::nullopt);
   }
+}
+
+// Keeps each request's answer callback so that the test answers when the
+// "background work" is done.
+class FakeUpdates final : public UpdateService {
+ public:
+  void check(Done done) override {
+    calls.emplace_back("verifier");
+    pending = std::move(done);
+  }
+  void downloadAndInstall(const std::string& version, Done done) override {
+    calls.push_back("installer " + version);
+    pending = std::move(done);
+  }
+  std::vector<std::string> calls;
+  Done pending;
+};
+
+TEST(BridgeUpdates, HandsTheUpdaterItsCommandsAndPassesItsAnswersOnce) {
+  FakeServices services;
+  WritePermissions permissions;
+  FakeUpdates updates;
+  Bridge bridge{services, permissions, &updates};
+  std::vector<BridgeReply> replies;
+  auto send = [&](const json& request) {
+    bridge.handle(request.dump(), [&](BridgeReply reply) { replies.push_back(std::move(reply)); });
+  };
+
+  send({{"commande", "maj_verifier"}, {"arguments", json::object()}});
+  EXPECT_TRUE(replies.empty()) << "answered before the check ended";
+  updates.pending(true, R"({"version":"0.12.0"})");
+  send({{"commande", "maj_telecharger_installer"}, {"arguments", {{"version", "0.12.0"}}}});
+  updates.pending(false, "maj.err.signature");
+
+  EXPECT_EQ(updates.calls, (std::vector<std::string>{"verifier", "installer 0.12.0"}));
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_TRUE(replies[0].ok);
+  EXPECT_EQ(replies[0].text, R"({"version":"0.12.0"})");
+  EXPECT_FALSE(replies[1].ok);
+  EXPECT_EQ(replies[1].text, "maj.err.signature");
+  EXPECT_TRUE(services.calls.empty());
 }
 
 }  // namespace

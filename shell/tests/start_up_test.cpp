@@ -43,6 +43,12 @@ TEST(AppContext, RefusesASettingThatCannotWork) {
       [](AppConfig& c) { c.contentSecurityPolicy = "script-src 'self'"; },
       [](AppConfig& c) { c.resourcePrefix = "/app/"; },
       [](AppConfig& c) { c.dataFolderName = "../elsewhere"; },
+      [](AppConfig& c) { c.updater.endpoint = "http://mises-a-jour.nordelys.fr/manifeste.json"; },
+      [](AppConfig& c) { c.updater.endpoint = "https://"; },
+      [](AppConfig& c) {
+        c.updater.publicKey = "RWTsk663mhFb+8fXP+iZdvDcAYOshpgkWuHqsCHsaxg4ppJZtUe9UGKW";
+      },
+      [](AppConfig& c) { c.updater.publicKey.clear(); },
   };
   EXPECT_NO_THROW(checkConfig(productConfig()));
   for (const auto& breakConfig : breakages) {

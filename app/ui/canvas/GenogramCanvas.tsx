@@ -124,7 +124,11 @@ function adaptNodeView(View: ComponentType<NodeViewProps<never>>): ComponentType
 function adaptEdgeView(View: ComponentType<EdgeViewProps<never>>): ComponentType<EdgeProps> {
   let adapted = adaptedEdgeViews.get(View);
   if (!adapted) {
-    adapted = function EdgeView(props: EdgeProps) {
+    // Every prop the canvas passes is a number, a text or a flag, but for
+    // `data` (kept identical by the editor while unchanged): an edge whose
+    // only change is outside them (its spoken description, which follows the
+    // names) keeps its drawing and is not rendered again.
+    adapted = memo(function EdgeView(props: EdgeProps) {
       return (
         <View
           id={props.id}
@@ -139,7 +143,7 @@ function adaptEdgeView(View: ComponentType<EdgeViewProps<never>>): ComponentType
           data={props.data as never}
         />
       );
-    };
+    });
     adaptedEdgeViews.set(View, adapted);
   }
   return adapted;

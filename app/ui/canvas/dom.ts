@@ -4,6 +4,7 @@
 export const NO_DRAG_CLASS = 'nodrag';
 
 const NODE_CLASS = 'react-flow__node';
+const EDGE_CLASS = 'react-flow__edge';
 const CANVAS_CLASS = 'react-flow';
 const TOOLBAR_CLASS = 'react-flow__node-toolbar';
 
@@ -33,6 +34,13 @@ export function findNodeElement(id: string): HTMLElement | null {
 export function nodeIdOfElement(element: EventTarget | null): string | null {
   const el = elementOf(element);
   if (!el || !el.classList.contains(NODE_CLASS)) return null;
+  return el.getAttribute('data-id');
+}
+
+/** The id of the line whose element this is; null for anything else. */
+export function edgeIdOfElement(element: EventTarget | null): string | null {
+  const el = elementOf(element);
+  if (!el || !el.classList.contains(EDGE_CLASS)) return null;
   return el.getAttribute('data-id');
 }
 

@@ -13,7 +13,15 @@ export { useCanvasApi, useCanvasTransform, useCanvasZoom } from './useCanvasApi'
 export type { CanvasApi } from './useCanvasApi';
 export { NodeToolbarAnchor } from './NodeToolbarAnchor';
 export type { NodeToolbarAnchorProps } from './NodeToolbarAnchor';
-export { findNodeElement, isInsideCanvas, NO_DRAG_CLASS, nodeIdAround, nodeIdOfElement, toolbarButtons } from './dom';
+export {
+  edgeIdOfElement,
+  findNodeElement,
+  isInsideCanvas,
+  NO_DRAG_CLASS,
+  nodeIdAround,
+  nodeIdOfElement,
+  toolbarButtons,
+} from './dom';
 export type {
   CanvasEdge,
   CanvasNode,

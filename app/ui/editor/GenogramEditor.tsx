@@ -5,7 +5,7 @@
 // The record is read once; from then on every change goes through the
 // editor's controller, which the controls around the canvas reach through
 // `useEditeur`.
-import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 
 import { SessionEditeur, type VueNoeud, type VuePersonne } from '../../engine';
 import { readAutoBackupStatus, reauthorizeBackupFolder, writeAutoBackup } from '../../platform/autoBackup';
@@ -14,6 +14,7 @@ import { confirmDialog, messageDialog } from '../../platform/shell';
 import { duplicateRecord, getRecord, setSetting, updateRecord } from '../../storage/recordStore';
 import { encryptExport } from '../../storage/vault';
 import {
+  edgeIdOfElement,
   findNodeElement,
   GenogramCanvas,
   isInsideCanvas,
@@ -33,12 +34,17 @@ import { BarreHistorique } from './BarreHistorique';
 import { AdaptationCanevas } from './canevas';
 import { ControleurEditeur, JOURS_RAPPEL_EXPORT, type ServicesEditeur, type VueEditeur } from './controleur';
 import { terminerLesEcritures } from './enregistrement';
+import { rattraperFocus } from './focusCanevas';
 import { exposerPourEssais } from './crochetEssai';
 import { LayersPanel } from './calques';
 import { PrintPreview } from './apercu/PrintPreview';
-import { PersonHalo } from './halo';
+import { focaliserHalo, PersonHalo } from './halo';
 import { DuplicateDialog } from './dossier';
 import { PasswordPrompt } from '../vault/PasswordPrompt';
+import { sectionGuide, type PositionVisite } from '../aide/guide';
+import { HelpPanel } from '../aide/HelpPanel';
+import { UserGuide } from '../aide/UserGuide';
+import { openExampleRecord } from '../home/exampleRecord';
 import { BackupChip } from '../sauvegarde/BackupChip';
 import { jourLocal } from './views/memo';
 import { EventsRecap } from './recap/EventsRecap';
@@ -58,7 +64,7 @@ export interface GenogramEditorProps {
   /** Opens another record by id (the duplicate command). */
   onOuvrirPatient?: (id: string) => void;
   /** Starts a guided tour section. */
-  onDemarrerVisite?: (position: { section: string; index: number }) => void;
+  onDemarrerVisite?: (position: PositionVisite) => void;
 }
 
 const SERVICES: ServicesEditeur = {
@@ -78,7 +84,7 @@ const SERVICES: ServicesEditeur = {
   },
 };
 
-export function GenogramEditor({ patientId, onBackToList, onOuvrirPatient }: GenogramEditorProps) {
+export function GenogramEditor({ patientId, onBackToList, onOuvrirPatient, onDemarrerVisite }: GenogramEditorProps) {
   useLanguage();
   const [controleur, setControleur] = useState<ControleurEditeur | null>(null);
   const retour = useRef(onBackToList);
@@ -114,7 +120,14 @@ export function GenogramEditor({ patientId, onBackToList, onOuvrirPatient }: Gen
   }, [patientId]);
 
   if (!controleur) return <div className="chargement">{traduire('app.chargement')}</div>;
-  return <EditeurOuvert controleur={controleur} onBackToList={onBackToList} onOuvrirPatient={onOuvrirPatient} />;
+  return (
+    <EditeurOuvert
+      controleur={controleur}
+      onBackToList={onBackToList}
+      onOuvrirPatient={onOuvrirPatient}
+      onDemarrerVisite={onDemarrerVisite}
+    />
+  );
 }
 
 const estPersonne = (noeud: VueNoeud): noeud is VuePersonne => noeud.type === 'genogram';
@@ -241,6 +254,8 @@ function useClavier(controleur: ControleurEditeur): void {
         isInsideCanvas(event.target),
         dansSaisie,
       );
+      // While a link waits for its second person, the person it starts from stays.
+      if (suppression !== null && etat.liaison !== null) return;
       if (suppression !== null) {
         event.preventDefault();
         const fait =
@@ -249,18 +264,18 @@ function useClavier(controleur: ControleurEditeur): void {
             : controleur.operations.ficheLien.onDelete();
         // The focused element may be gone with what was deleted: the focus
         // stays on the canvas rather than falling to the page.
-        const canevas = (event.target as Element).closest('.react-flow');
-        void fait.then(() =>
-          requestAnimationFrame(() => {
-            if (document.activeElement === document.body || !document.activeElement?.isConnected) {
-              canevas?.querySelector<HTMLElement>('.react-flow__node[tabindex="0"]')?.focus();
-            }
-          }),
-        );
+        void fait.then(() => rattraperFocus());
         return;
       }
       // A space typed in a text field is a space.
       if (event.key === ' ' && dansSaisie) return;
+      // A line has a sheet, which the keyboard reaches from the line as the pointer does.
+      const ligne = event.key === 'Enter' || event.key === ' ' ? edgeIdOfElement(event.target) : null;
+      if (ligne !== null && etat.liaison === null) {
+        event.preventDefault();
+        controleur.surClicLien(ligne);
+        return;
+      }
       const action = canvasKeyAction(event.key, nodeIdOfElement(event.target), etat.liaison !== null, etat.personne);
       if (action === null) return;
       if (action.type === 'liberer') {
@@ -279,8 +294,10 @@ function useClavier(controleur: ControleurEditeur): void {
       const noeud = controleur.vue().nodes.find((n) => n.id === action.nodeId);
       // The halo takes the focus when this press brings it up on another person;
       // a flag left set would pull the focus on a later selection by the pointer.
-      if (action.type === 'selectionner' && noeud?.type === 'genogram' && etat.personne !== action.nodeId) {
-        controleur.focusClavierRef.current = true;
+      // On the person already selected (reached by the arrows) it is up already.
+      if (action.type === 'selectionner' && noeud?.type === 'genogram') {
+        if (etat.personne !== action.nodeId) controleur.focusClavierRef.current = true;
+        else focaliserHalo(action.nodeId);
       }
       controleur.surClicNoeud(action.nodeId);
     };
@@ -338,10 +355,12 @@ function EditeurOuvert({
   controleur,
   onBackToList,
   onOuvrirPatient,
+  onDemarrerVisite,
 }: {
   controleur: ControleurEditeur;
   onBackToList: () => void;
   onOuvrirPatient: ((id: string) => void) | undefined;
+  onDemarrerVisite: ((position: PositionVisite) => void) | undefined;
 }) {
   const langue = useLanguage();
   const etat = useSyncExternalStore(controleur.subscribe, controleur.getSnapshot);
@@ -418,6 +437,25 @@ function EditeurOuvert({
     () => (etat.duplicationOuverte ? controleur.identiteDossier() : null),
     [controleur, etat.duplicationOuverte],
   );
+  const [aide, setAide] = useState<'aide' | 'guide' | null>(null);
+  const fermerAide = useCallback(() => setAide(null), []);
+  // A tour on the home screen closes the record; one in a record plays on the example.
+  const lancerVisite = async (cle: string, demarrer: (position: PositionVisite) => void) => {
+    if (sectionGuide(cle)?.ecran === 'accueil') {
+      setAide(null);
+      demarrer({ section: cle, index: 0 });
+      onBackToList();
+      return;
+    }
+    try {
+      const id = await openExampleRecord();
+      setAide(null);
+      demarrer({ section: cle, index: 0 });
+      onOuvrirPatient?.(id);
+    } catch (erreur) {
+      console.error("Création du dossier d'exemple impossible :", erreur);
+    }
+  };
   // Folded ids that no longer head a branch (after an edit) are not counted.
   const repliees = etat.replies.size === 0 ? 0 : compterRepliees(controleur.branches(), etat.replies);
 
@@ -454,10 +492,13 @@ function EditeurOuvert({
           onImprimer: actions.ouvrirApercu,
           onEvenementsDossier: actions.ouvrirEvenements,
         }}
+        onAide={() => setAide('aide')}
       />
       <div className="editeur-corps">
         <section
           className="editeur-canevas"
+          // Holds the focus when no person or line is left to hold it.
+          tabIndex={-1}
           aria-label={traduire('app.canevasAria', { nom: titre })}
           data-visite="canevas"
         >
@@ -538,6 +579,13 @@ function EditeurOuvert({
           mention={etat.anonymat === 'aucun' ? null : traduire('notation.mentionAnonyme')}
           evenements={etat.evenements}
           onClose={actions.fermerApercu}
+        />
+      )}
+      {aide === 'aide' && <HelpPanel onClose={fermerAide} onOuvrirGuide={() => setAide('guide')} />}
+      {aide === 'guide' && (
+        <UserGuide
+          onClose={fermerAide}
+          onDemarrerVisite={onDemarrerVisite ? (cle) => void lancerVisite(cle, onDemarrerVisite) : undefined}
         />
       )}
       {etat.recapOuvert && (

@@ -767,7 +767,15 @@ export class ControleurEditeur {
 
   /** Moves, selection flags and measured sizes, stored at once (a removal is its own undo step). */
   readonly surChangementsNoeuds = (changements: ChangementNoeud[]): void => {
-    this.executer({ type: 'canvasChanges', nodes: changements });
+    // Under an anonymity mode the canvas measures persons drawn with codes or
+    // initials: the record keeps the size it holds, measured with the names
+    // (a switch of the mode would otherwise write the record and redraw the
+    // view twice over); a person never measured takes the size shown.
+    const retenus =
+      this.etat.anonymat === 'aucun'
+        ? changements
+        : changements.filter((c) => c.type !== 'dimensions' || typeof this.noeud(c.id)?.height !== 'number');
+    if (retenus.length > 0) this.executer({ type: 'canvasChanges', nodes: retenus });
   };
 
   readonly surChangementsLiens = (changements: ChangementLien[]): void => {

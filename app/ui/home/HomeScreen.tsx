@@ -7,9 +7,12 @@ import { recordJournalEntry } from '../../storage/journal';
 import { deleteRecord, getSetting, listRecords, setSetting, type RecordSummary } from '../../storage/recordStore';
 import { isVaultConfigured } from '../../storage/vault';
 import { openExampleRecord } from './exampleRecord';
+import { sectionGuide, type PositionVisite } from '../aide/guide';
+import { UserGuide } from '../aide/UserGuide';
 import { terminerLesEcritures } from '../editor/enregistrement';
 import { traduire } from '../messages';
 import { SettingsPanel } from '../reglages/SettingsPanel';
+import { FRESH_UPDATE_MEMORY, type UpdateMemory } from '../reglages/UpdateSection';
 import { renderEmphasis } from '../renderEmphasis';
 import { BandeauPause } from '../sauvegarde/BandeauPause';
 import { useLanguage } from '../useLanguage';
@@ -32,6 +35,8 @@ interface Props {
   onOpenPatient: (id: string) => void;
   /** Locks the vault now. */
   onLock: () => void;
+  /** Starts a guided tour section. */
+  onDemarrerVisite?: (position: PositionVisite) => void;
 }
 
 interface PasswordRequest {
@@ -104,7 +109,7 @@ function useScreenInputs(setInitialsOnly: (value: boolean) => void) {
 }
 
 /** The screen shown while the vault is open and no record is being edited. */
-export function HomeScreen({ onOpenPatient, onLock }: Props) {
+export function HomeScreen({ onOpenPatient, onLock, onDemarrerVisite }: Props) {
   useLanguage();
   const { records, loaded, listError, reload } = useRecordList();
   const [initialsOnly, setInitialsOnly] = useState(false);
@@ -112,6 +117,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [welcomeOpen, setWelcomeOpen] = useState(welcomeShownAtStart);
   const [formOpen, setFormOpen] = useState(false);
+  const [guideOpen, setGuideOpen] = useState(false);
   const [restoreError, setRestoreError] = useState('');
   // Read when the screen is shown: the browser may have withdrawn the folder's permission meanwhile.
   const [statutSauvegarde, setStatutSauvegarde] = useState<AutoBackupStatus>({ state: 'unsupported' });
@@ -124,6 +130,7 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
   }, []);
   const [passwordRequest, setPasswordRequest] = useState<PasswordRequest | null>(null);
   const [recoveryCheck, setRecoveryCheck] = useState<RecoveryCheckMemory>(FRESH_RECOVERY_CHECK);
+  const [updateMemory, setUpdateMemory] = useState<UpdateMemory>(FRESH_UPDATE_MEMORY);
   const fileInput = useRef<HTMLInputElement>(null);
   const titleId = useId();
 
@@ -134,6 +141,32 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
     } else {
       setFormOpen((open) => !open);
     }
+  };
+
+  const openExample = async () => {
+    const id = await openExampleRecord();
+    markWelcomeSeen();
+    onOpenPatient(id);
+  };
+
+  // The tour's first click is on a control of this screen that opens
+  // something: whatever it would open starts closed.
+  const startTour = async (section: string) => {
+    if (!onDemarrerVisite) return;
+    if (sectionGuide(section)?.ecran === 'accueil') {
+      setWelcomeOpen(false);
+      setSettingsOpen(false);
+      setFormOpen(false);
+      setGuideOpen(false);
+      onDemarrerVisite({ section, index: 0 });
+      return;
+    }
+    const id = await openExampleRecord();
+    markWelcomeSeen();
+    setWelcomeOpen(false);
+    setGuideOpen(false);
+    onDemarrerVisite({ section, index: 0 });
+    onOpenPatient(id);
   };
 
   const toggleInitials = () => {
@@ -197,11 +230,9 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
       />
       {welcomeOpen && (
         <WelcomePanel
-          onOpenExample={async () => {
-            const id = await openExampleRecord();
-            markWelcomeSeen();
-            onOpenPatient(id);
-          }}
+          onOpenExample={openExample}
+          onStartTour={onDemarrerVisite ? startTour : undefined}
+          onOpenGuide={() => setGuideOpen(true)}
           onClose={() => {
             markWelcomeSeen();
             setWelcomeOpen(false);
@@ -214,6 +245,8 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
           onStatutSauvegarde={setStatutSauvegarde}
           vaultConfigured={vaultConfigured}
           onVaultConfigured={setVaultConfigured}
+          updateMemory={updateMemory}
+          setUpdateMemory={setUpdateMemory}
         />
       ) : (
         <>
@@ -280,6 +313,23 @@ export function HomeScreen({ onOpenPatient, onLock }: Props) {
           </section>
           <NotationReferences />
         </>
+      )}
+      {guideOpen && (
+        <UserGuide
+          onClose={() => setGuideOpen(false)}
+          onVoirExemple={() => {
+            openExample().catch((error: unknown) => console.error("Création du dossier d'exemple impossible :", error));
+          }}
+          onDemarrerVisite={
+            onDemarrerVisite
+              ? (section) => {
+                  startTour(section).catch((error: unknown) =>
+                    console.error("Création du dossier d'exemple impossible :", error),
+                  );
+                }
+              : undefined
+          }
+        />
       )}
       {passwordRequest && <PasswordPrompt message={passwordRequest.message} onAnswer={passwordRequest.answer} />}
     </main>

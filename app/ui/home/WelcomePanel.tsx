@@ -3,24 +3,30 @@ import { useId, useState } from 'react';
 import { traduire } from '../messages';
 import './welcome.css';
 
+/** The section the welcome's tour plays: the first one on a record, so that it opens the example. */
+export const WELCOME_TOUR = 'base.proches';
+
 interface Props {
   /** Creates or finds the example record and opens it; rejects when it cannot. */
   onOpenExample: () => Promise<void>;
+  /** Opens the example and starts a tour section on it; rejects when the example cannot be had. */
+  onStartTour?: ((section: string) => Promise<void>) | undefined;
+  onOpenGuide: () => void;
   onClose: () => void;
 }
 
-/** The home screen's introduction: what the software is, and the example to learn on. */
-export function WelcomePanel({ onOpenExample, onClose }: Props) {
+/** The home screen's introduction: what the software is, the example to learn on, its tour and the guide. */
+export function WelcomePanel({ onOpenExample, onStartTour, onOpenGuide, onClose }: Props) {
   const titleId = useId();
   const [opening, setOpening] = useState(false);
   const [failed, setFailed] = useState(false);
 
-  const openExample = async () => {
+  const run = async (open: () => Promise<void>) => {
     if (opening) return;
     setOpening(true);
     setFailed(false);
     try {
-      await onOpenExample();
+      await open();
     } catch (error) {
       console.error("Création du dossier d'exemple impossible :", error);
       setFailed(true);
@@ -38,22 +44,28 @@ export function WelcomePanel({ onOpenExample, onClose }: Props) {
       </div>
       <p>{traduire('guide.intro')}</p>
       <div className="bienvenue-actions">
-        <button type="button" className="bouton bouton-primaire" disabled={opening} onClick={() => void openExample()}>
-          {traduire('guide.voirExemple')}
-        </button>
-        {/* The guided tour comes with the user guide; its place is kept. */}
         <button
           type="button"
-          className="bouton"
-          disabled
-          title={traduire('visite.bouton.aide')}
-          aria-describedby={`${titleId}-bientot`}
+          className="bouton bouton-primaire"
+          disabled={opening}
+          onClick={() => void run(onOpenExample)}
         >
-          {traduire('visite.bouton')}
+          {traduire('guide.voirExemple')}
         </button>
-        <span id={`${titleId}-bientot`} className="bienvenue-bientot">
-          {traduire('actions.bientot')}
-        </span>
+        {onStartTour && (
+          <button
+            type="button"
+            className="bouton"
+            disabled={opening}
+            title={traduire('visite.bouton.aide')}
+            onClick={() => void run(() => onStartTour(WELCOME_TOUR))}
+          >
+            {traduire('visite.bouton')}
+          </button>
+        )}
+        <button type="button" className="bouton" onClick={onOpenGuide}>
+          {traduire('guide.titre')}
+        </button>
       </div>
       {failed && (
         <p className="ligne-erreur" role="alert">

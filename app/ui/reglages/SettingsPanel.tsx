@@ -2,6 +2,7 @@ import { useEffect, useId, useState } from 'react';
 
 import type { AutoBackupStatus } from '../../platform/autoBackup';
 
+import { isDesktopShell } from '../../platform/shell';
 import { journalCount } from '../../storage/journal';
 import { hasRecoveryCode } from '../../storage/vault';
 import { traduire } from '../messages';
@@ -12,6 +13,7 @@ import { SectionAPropos } from './SectionAPropos';
 import { SectionJournal } from './SectionJournal';
 import { SectionLangue } from './SectionLangue';
 import { SectionVerrouillage } from './SectionVerrouillage';
+import { UpdateSection, type UpdateMemory } from './UpdateSection';
 import './reglages.css';
 
 interface Props {
@@ -20,10 +22,20 @@ interface Props {
   /** Shared with the home screen, whose header offers the lock once a vault exists. */
   vaultConfigured: boolean;
   onVaultConfigured: (configured: boolean) => void;
+  /** The updates section's step and found update, kept by the home screen while it is shown. */
+  updateMemory: UpdateMemory;
+  setUpdateMemory: (memory: UpdateMemory) => void;
 }
 
 /** The settings, in place of the records list while the home screen's toggle is on. */
-export function SettingsPanel({ statutSauvegarde, onStatutSauvegarde, vaultConfigured, onVaultConfigured }: Props) {
+export function SettingsPanel({
+  statutSauvegarde,
+  onStatutSauvegarde,
+  vaultConfigured,
+  onVaultConfigured,
+  updateMemory,
+  setUpdateMemory,
+}: Props) {
   const [recoveryConfigured, setRecoveryConfigured] = useState(false);
   const [count, setCount] = useState(journalCount);
   const [newCode, setNewCode] = useState<string | null>(null);
@@ -54,7 +66,9 @@ export function SettingsPanel({ statutSauvegarde, onStatutSauvegarde, vaultConfi
         onRecoveryConfigured={setRecoveryConfigured}
         onNewCode={setNewCode}
       />
-      {/* The updates section takes this place, in the desktop shell only. */}
+      {isDesktopShell() && (
+        <UpdateSection memory={updateMemory} setMemory={setUpdateMemory} onJournal={() => setCount(journalCount())} />
+      )}
       {count > 0 && <SectionJournal count={count} onCleared={() => setCount(0)} />}
       <SectionAPropos />
       {newCode !== null && <RecoveryCodeDialog code={newCode} onClose={() => setNewCode(null)} />}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zir {
 namespace {
@@ -60,6 +62,62 @@ TEST(NormalisePerson, RebuildsMetadataWithExactlyTheKnownFields) {
   // A normalised person comes back the same.
   const std::string once = normalisedPerson(messy.c_str());
   EXPECT_EQ(normalisedPerson(once.c_str()), once);
+}
+
+// A person already in the normalised shape is left as it is; any one
+// departure from that shape, however small, is rewritten.
+TEST(NormalisePerson, OnlyTheExactNormalisedShapeIsLeftAlone) {
+  const Json normalised = Json::parse(
+      R"({"id":"node-2","type":"genogram","position":{"x":0,"y":0},"data":{"metadata":)"
+      R"({"identity":{"firstName":"Léa","lastName":"","birthDate":"1990","deathDate":"",)"
+      R"("manualAge":"","gender":"femme","genderHistory":"","isDeceased":false,"lifeSymbol":"",)"
+      R"("clinical":["addiction","illnessMental"]},"isPatient":true,"pinned":false,"household":"",)"
+      R"("clinicalNotes":"","timeline":[{"date":"2001","description":"x","type":"migration"}]}}})");
+  Json same = normalised;
+  EXPECT_FALSE(normalisePersonJson(same));
+  EXPECT_EQ(same, normalised);
+
+  using Change = void (*)(Json&);
+  const std::vector<std::pair<const char*, Change>> departures = {
+      {"extra metadata key", [](Json& m) { m["extra"] = 1; }},
+      {"missing metadata key", [](Json& m) { m.erase("household"); }},
+      {"metadata keys reordered",
+       [](Json& m) {
+         const Json notes = m["clinicalNotes"];
+         m.erase("clinicalNotes");
+         m["clinicalNotes"] = notes;
+       }},
+      {"pinned not a boolean", [](Json& m) { m["pinned"] = nullptr; }},
+      {"isPatient a number", [](Json& m) { m["isPatient"] = 1; }},
+      {"household a number", [](Json& m) { m["household"] = 3; }},
+      {"notes null", [](Json& m) { m["clinicalNotes"] = nullptr; }},
+      {"timeline an object", [](Json& m) { m["timeline"] = Json::object(); }},
+      {"identity key missing", [](Json& m) { m["identity"].erase("genderHistory"); }},
+      {"identity extra key", [](Json& m) { m["identity"]["age"] = "3"; }},
+      {"first name a number", [](Json& m) { m["identity"]["firstName"] = 3; }},
+      {"isDeceased a text", [](Json& m) { m["identity"]["isDeceased"] = "false"; }},
+      {"lifeSymbol a boolean", [](Json& m) { m["identity"]["lifeSymbol"] = false; }},
+      {"clinical not a list", [](Json& m) { m["identity"]["clinical"] = "addiction"; }},
+      {"clinical key repeated", [](Json& m) { m["identity"]["clinical"].push_back("addiction"); }},
+      {"clinical keys out of order",
+       [](Json& m) {
+         m["identity"]["clinical"] = Json::array({"illnessMental", "addiction"});
+       }},
+      {"clinical key unknown", [](Json& m) { m["identity"]["clinical"].push_back("grief"); }},
+      {"clinical key a number", [](Json& m) { m["identity"]["clinical"].push_back(1); }},
+      {"event type unknown", [](Json& m) { m["timeline"][0]["type"] = "naissance"; }},
+      {"event extra key", [](Json& m) { m["timeline"][0]["lieu"] = "Lyon"; }},
+      {"event date a number", [](Json& m) { m["timeline"][0]["date"] = 2001; }},
+      {"event not an object", [](Json& m) { m["timeline"].push_back("x"); }},
+  };
+  for (const auto& [name, change] : departures) {
+    Json node = normalised;
+    change(node["data"]["metadata"]);
+    const Json before = node;
+    EXPECT_TRUE(normalisePersonJson(node)) << name;
+    EXPECT_NE(node, before) << name;
+    EXPECT_FALSE(normalisePersonJson(node)) << name << ": normalised twice";
+  }
 }
 
 TEST(NormaliseEdge, LegacyRelationTypesReadThroughTheTable) {

@@ -352,6 +352,70 @@ TEST(RecordFile, DeepOrHugeInputIsRefusedWithoutExhaustingTheStack) {
   EXPECT_EQ(readRecordFile("{\"a\":\"\\ud800\"}", 1).outcome, RecordFileReading::Outcome::refused);
 }
 
+// Damaged or odd texts of one small record: each gives the reading the
+// application has always given (outcome, reason, checksum status).
+TEST(RecordFile, DamagedTextsAreReadAsBefore) {
+  const std::string good = stringify(Json::parse(buildRecordFile("r", {}, family(), "t")));
+  const auto replaced = [&](std::string_view from, std::string_view to) {
+    std::string text = good;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  struct Case {
+    std::string text;
+    std::string expected;  // outcome, reason key, checksum status
+  };
+  const std::vector<Case> cases = {
+      {good, "accepted  ok"},
+      {good.substr(0, good.size() - 1), "unreadable imports.pasUnGenogramme absent"},
+      {good.substr(0, good.size() / 2), "unreadable imports.pasUnGenogramme absent"},
+      {good + std::string("\0junk", 5), "accepted  ok"},
+      {"\xEF\xBB\xBF" + good, "accepted  ok"},
+      {replaced(R"("nextId":6)", R"("nextId":1e999)"), "unreadable imports.pasUnGenogramme absent"},
+      {replaced(R"("nextId":6)", R"("nextId":-1e400)"),
+       "unreadable imports.pasUnGenogramme absent"},
+      {replaced(R"("nextId":6)", R"("nextId":123456789012345678901234567890)"),
+       "accepted  mismatch"},
+      {replaced(R"("nextId":6)", R"("nextId":"6")"), "accepted  mismatch"},
+      {replaced(R"("x":0)", R"("x":"0")"), "refused imports.membresMalFormes mismatch"},
+      {replaced(R"("x":0)", R"("x":1e308)"), "accepted  mismatch"},
+      {replaced(R"("x":0)", R"("x":null)"), "refused imports.membresMalFormes mismatch"},
+      {replaced(R"("id":"node-2")", R"("id":"patient")"), "accepted  mismatch"},
+      {replaced(R"("id":"node-2",)", ""), "refused imports.membresMalFormes mismatch"},
+      {replaced(R"("id":"edge-4",)", ""), "refused imports.relationsMalFormees mismatch"},
+      {replaced(R"("source":"node-2")", R"("source":2)"),
+       "refused imports.relationsMalFormees mismatch"},
+      {replaced(R"("nodes":[)", R"("nodes":{"a":1},"n":[)"),
+       "refused imports.membresAbsents mismatch"},
+      {replaced(R"("edges":[)", R"("edges":[],"e":[)"), "accepted  mismatch"},
+      // A repeated key keeps its first place: the checksum text changes order.
+      {replaced(R"("version":5,)", R"("version":5,"nodes":7,)"), "accepted  mismatch"},
+      {replaced(R"("checksum":")", R"("checksum":0,"c":")"), "accepted  absent"},
+      {replaced(R"("Paul")", R"("Pa\ud800ul")"), "accepted  mismatch"},
+      {replaced(R"("Paul")", R"("Pa\u0000ul")"), "accepted  mismatch"},
+      {replaced(R"("Paul")", "\"Pa\xC3ul\""), "unreadable imports.pasUnGenogramme absent"},
+      {"[" + good + "]", "refused imports.invalide absent"},
+      {"null", "refused imports.invalide absent"},
+  };
+  const auto outcomeName = [](RecordFileReading::Outcome outcome) {
+    switch (outcome) {
+      case RecordFileReading::Outcome::tooLarge: return "tooLarge";
+      case RecordFileReading::Outcome::unreadable: return "unreadable";
+      case RecordFileReading::Outcome::refused: return "refused";
+      case RecordFileReading::Outcome::accepted: break;
+    }
+    return "accepted";
+  };
+  for (const Case& c : cases) {
+    const RecordFileReading reading = readRecordFile(c.text, 1);
+    const std::string actual = std::string(outcomeName(reading.outcome)) + " " +
+                               (reading.refusal ? reading.refusal->cle : "") + " " +
+                               std::string(checksumStatusName(reading.checksum));
+    EXPECT_EQ(actual, c.expected) << c.text;
+  }
+}
+
 TEST(RecordFile, ReadingNormalisesAndKeepsNewIdsClearOfOldOnes) {
   const RecordFileReading reading =
       readRecordFile(readText(kFixtures / "valid/legacy-relation-type-without-counter.json"), 2);

@@ -849,6 +849,59 @@ TEST_F(EditorSessionTest, TheViewTextKeptBetweenCallsFollowsEveryKindOfChange) {
   }
 }
 
+TEST_F(EditorSessionTest, ACanvasReportOfWhatTheDocumentHoldsChangesNothing) {
+  const auto change = [](CanvasChange::Kind kind, const char* id, bool onEdge = false) {
+    CanvasChange c;
+    c.kind = kind;
+    c.id = id;
+    c.onEdge = onEdge;
+    return c;
+  };
+  CanvasChange measured = change(CanvasChange::Kind::dimensions, "patient");
+  measured.width = 60;
+  measured.height = 95;
+  CanvasChange moved = change(CanvasChange::Kind::position, "node-8");
+  moved.x = 420;
+  moved.y = 180;
+  moved.dragging = false;
+  CanvasChange selected = change(CanvasChange::Kind::select, "node-10");
+  selected.selected = true;
+  CanvasChange lineSelected = change(CanvasChange::Kind::select, "edge-12", true);
+  lineSelected.selected = true;
+  CanvasChange taller = measured;
+  taller.height = 108;
+  const OptionsVue shown = options(std::nullopt, std::nullopt);
+
+  struct Case {
+    const char* name;
+    std::vector<CanvasChange> again;
+    std::vector<std::string> rewritten;  // the nodes sent again
+  };
+  const std::vector<Case> cases = {
+      {"same size", {measured}, {}},
+      {"same place", {moved}, {}},
+      {"same selections", {selected, lineSelected}, {}},
+      {"whole report again", {measured, moved, selected, lineSelected}, {}},
+      {"one size differs", {measured, taller, moved}, {"patient"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession session = openSession(smallFamily());
+    session.applyCanvasChanges({measured, moved, selected, lineSelected}, 0);
+    const std::uint64_t revision = session.revision();
+    HeldView held;
+    held.update(session, shown);
+    session.applyCanvasChanges(c.again, 100);
+    EXPECT_EQ(session.revision(), revision + (c.rewritten.empty() ? 0 : 1));
+    held.update(session, shown);
+    std::vector<std::string> sent;
+    for (const Json& node : held.last["nodes"]["elements"]) sent.push_back(node["id"]);
+    EXPECT_EQ(sent, c.rewritten);
+    EXPECT_EQ(held.last["edges"]["elements"], Json::array());
+    EXPECT_FALSE(session.canUndo());
+  }
+}
+
 TEST_F(EditorSessionTest, TheViewSpeaksEachPersonAndLineAsShownInTheInterfaceLanguage) {
   EditorSession session = openSession(smallFamily());
   session.updatePerson("node-8", "identity", "firstName", "Léa", 0);

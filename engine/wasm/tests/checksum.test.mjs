@@ -234,6 +234,18 @@ test('record-file calls agree between the native and the WebAssembly build', () 
     ['lireFichierDossier', [fixtureText('valid/exported-by-browser.json')]],
     ['lireFichierDossier', [fixtureText('invalid/proto-deep-in-timeline.json')]],
     ['lireFichierDossier', ['{"nodes":']],
+    // Damaged and odd texts: numbers out of range, repeated keys, lone
+    // surrogates, a byte order mark, a NUL after the value.
+    ...[
+      '{"nodes":[],"edges":[],"nextId":1e999}',
+      '{"nodes":[],"edges":[],"nextId":123456789012345678901234567890,"n":-9223372036854775809}',
+      '{"nodes":[1],"edges":[],"nodes":[]}',
+      '{"nodes":[],"edges":[],"firstName":"\\ud800\\u0000é","lastName":"\\udc00\\ud83d\\ude00"}',
+      '\ufeff{"nodes":[],"edges":[]}',
+      '{"nodes":[],"edges":[]}\u0000 trailing',
+      '{"nodes":[],"edges":[],"x":"\\ud800\\u00"}',
+      `{${Array.from({ length: 30 }, (_, i) => `"k${i % 20}":${i}`).join(',')},"nodes":[],"edges":[]}`,
+    ].map((text) => ['lireFichierDossier', [text]]),
     ['validateRecordFile', [JSON.parse(fixtureText('invalid/clinical-key-65.json'))]],
     ['validateRecordFile', [{ nodes: [{ id: 'p', type: 'genogram', position: { x: 0, y: 0 }, data: { metadata: { identity: { birthDate: 'x'.repeat(41) } } } }], edges: [] }]],
     ['checksumStatus', [JSON.parse(fixtureText('valid/exported-by-browser.json'))]],

@@ -15,6 +15,7 @@
 #include "core/asset_route.hpp"
 #include "core/bridge.hpp"
 #include "core/native_services.hpp"
+#include "core/update_tasks.hpp"
 #include "platform/platform.hpp"
 
 // Version differences of the WebKitGTK API this file relies on.
@@ -58,6 +59,21 @@ gpointer heapCallable(Fn fn) {
 }
 
 class Shell;
+
+// Hands a task from the updater's thread to the window's (GLib's default
+// main context, which the application runs).
+void postToWindowThread(std::function<void()> task) {
+  g_idle_add_once(
+      +[](gpointer data) {
+        std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(data));
+        (*run)();
+      },
+      heapCallable(std::move(task)));
+}
+
+// The environment variable that starts the update self-test: its value is the
+// path of the file the result line is written to.
+constexpr const char* kSelfTestVariable = "RARAVIVAVO_DUZI_RIV";
 
 // The shell's own settings file keeping the folders the page may write into,
 // under the user's configuration home.
@@ -118,6 +134,8 @@ class Shell {
   static WebKitWebView* onCreateAutomatedView(WebKitAutomationSession* session, gpointer self);
 
   void setUp();
+  void startSelfTest(const char* logPath);
+  void quitWith(int status);
   void openWindow();
   // A close waits until the page has finished its pending record writes.
   struct CloseWait;
@@ -133,7 +151,11 @@ class Shell {
   WebKitWebView* view_ = nullptr;
   GtkNativeServices services_{*this};
   WritePermissions permissions_{writePermissionsFile(context_.config)};
-  Bridge bridge_{services_, permissions_};
+  UpdateTasks updates_{context_.config.updater, context_.config.version, runningExecutable(),
+                       postToWindowThread};
+  Bridge bridge_{services_, permissions_, &updates_};
+  // Set when the application ends with a status of its own (the self-test).
+  std::optional<int> exitStatus_;
   static constexpr int kMaxPageRestarts = 3;
   int pageRestarts_ = 0;
   CloseWait* closeWait_ = nullptr;
@@ -511,10 +533,23 @@ void Shell::setUp() {
   webkit_user_content_manager_add_script(contentManager_, script);
   webkit_user_script_unref(script);
 
-  // The updater's place: its service is registered here once it exists.
-  if (g_getenv("RARAVIVAVO_DUZI_RIV")) {
-    std::cerr << "ziridarivo: the update self-test is not available in this version\n";
+  if (const char* logPath = g_getenv(kSelfTestVariable)) startSelfTest(logPath);
+}
+
+void Shell::startSelfTest(const char* logPath) {
+  const int logFd = openSelfTestLog(logPath);
+  if (logFd < 0) {
+    std::cerr << "ziridarivo: the update self-test cannot open " << logPath << "\n";
+    quitWith(2);
+    return;
   }
+  // The window opens meanwhile; the result ends the application.
+  updates_.selfTest(logFd, [this](int status) { quitWith(status); });
+}
+
+void Shell::quitWith(int status) {
+  exitStatus_ = status;
+  g_application_quit(G_APPLICATION(app_));
 }
 
 void Shell::openWindow() {
@@ -563,6 +598,7 @@ void Shell::onStartup(GApplication*, gpointer self) { static_cast<Shell*>(self)-
 void Shell::onActivate(GApplication*, gpointer self) {
   // A second start of the application brings the open window forward.
   auto* shell = static_cast<Shell*>(self);
+  if (shell->exitStatus_) return;
   if (shell->window_) {
     gtk_window_present(GTK_WINDOW(shell->window_));
     return;
@@ -592,7 +628,7 @@ int Shell::run(const char* programName) {
   char* argv[] = {const_cast<char*>(programName), nullptr};
   const int status = g_application_run(G_APPLICATION(app_), 1, argv);
   g_object_unref(app_);
-  return status;
+  return exitStatus_.value_or(status);
 }
 
 }  // namespace

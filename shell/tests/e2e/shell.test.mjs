@@ -160,7 +160,8 @@ describe('desktop shell', () => {
       ['ecrire_fichier_texte', { chemin: target, contenu: 12 }, /argument `contenu`.*missing or not a text/],
       ['ecrire_fichier_texte', { chemin: 'refused.json', contenu: 'x' }, /must be an absolute path/],
       ['chemin_existe', { chemin: null }, /argument `chemin`.*missing or not a text/],
-      ['maj_verifier', {}, /not available in this version/],
+      ['maj_telecharger_installer', {}, /argument `version`.*missing or not a text/],
+      ['maj_installer', { version: '0.12.0' }, /`maj_installer` is not allowed/],
     ];
     for (const [commande, args, error] of cases) {
       const answer = await shell.invoke(commande, args);

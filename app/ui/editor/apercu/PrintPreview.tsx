@@ -10,7 +10,7 @@ import { composerSvg, entreesPresentes, type VueLien, type VueNoeud } from '../.
 import { printPage } from '../../../platform/shell';
 import { effectiveLocale, traduire } from '../../messages';
 import { useTrapFocus } from '../../trapFocus';
-import { ElementsSvg } from '../views/ElementsSvg';
+import { EchantillonLegende } from '../views/EchantillonLegende';
 import { jourLocal } from '../views/memo';
 import { renommerIdentifiants } from './identifiants';
 import './apercu.css';
@@ -30,7 +30,6 @@ export interface PrintPreviewProps {
 // The sheet's drawing shares the page with the canvas, whose symbols carry
 // the same clip and marker names: its own get this prefix.
 const PREFIXE_IDS = 'apercu-';
-const HAUTEUR_ECHANTILLON = 26;
 
 /** Today as "05 mars 2024" / "March 05, 2024". */
 function dateDuJour(maintenant: Date): string {
@@ -130,17 +129,7 @@ export function PrintPreview({ nodes, edges, titre, mention, evenements, onClose
               <h2>{traduire('apercu.legende')}</h2>
               <ul>
                 {entrees.map((entree) => (
-                  <li key={entree.cle} data-cle={entree.cle}>
-                    <svg
-                      width={entree.w}
-                      height={HAUTEUR_ECHANTILLON}
-                      viewBox={`0 0 ${entree.w} ${HAUTEUR_ECHANTILLON}`}
-                      aria-hidden="true"
-                    >
-                      <ElementsSvg elements={entree.dessin} />
-                    </svg>
-                    <span>{entree.libelle}</span>
-                  </li>
+                  <EchantillonLegende key={entree.cle} entree={entree} />
                 ))}
               </ul>
             </section>

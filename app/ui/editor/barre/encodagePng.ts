@@ -2,19 +2,19 @@
 // interface stays responsive and the drawing of one band overlaps the writing
 // of the one before; on the interface thread, a band at a time, where a
 // worker cannot be started.
-import { EncodeurPng } from './png';
+import { EncodeurPng, type OrdreCanaux } from './png';
 
 export type MessagePng =
   | { type: 'debut'; largeur: number; hauteur: number }
-  | { type: 'bande'; pixels: ArrayBuffer; lignes: number }
+  | { type: 'bande'; pixels: ArrayBuffer; lignes: number; ordre: OrdreCanaux }
   | { type: 'fin' };
 
 export type ReponsePng =
   { type: 'rendue'; pixels: ArrayBuffer } | { type: 'png'; png: Blob } | { type: 'erreur'; message: string };
 
 export interface EncodagePng {
-  /** Writes `lignes` rows of `pixels` (RGBA); resolves with the memory, free again. */
-  ajouter(pixels: ArrayBuffer, lignes: number): Promise<ArrayBuffer>;
+  /** Writes `lignes` rows of `pixels` (4 bytes a pixel, in `ordre`); resolves with the memory, free again. */
+  ajouter(pixels: ArrayBuffer, lignes: number, ordre: OrdreCanaux): Promise<ArrayBuffer>;
   terminer(): Promise<Blob>;
   /** Stops the work (the worker is ended). */
   fermer(): void;
@@ -44,8 +44,8 @@ export function encodageEnTache(largeur: number, hauteur: number): EncodagePng {
     });
   tache.postMessage({ type: 'debut', largeur, hauteur } satisfies MessagePng);
   return {
-    async ajouter(pixels, lignes) {
-      const reponse = await demander({ type: 'bande', pixels, lignes }, [pixels]);
+    async ajouter(pixels, lignes, ordre) {
+      const reponse = await demander({ type: 'bande', pixels, lignes, ordre }, [pixels]);
       if (reponse.type !== 'rendue') throw new Error(`unexpected answer ${reponse.type}`);
       return reponse.pixels;
     },
@@ -63,8 +63,8 @@ export function encodageDirect(largeur: number, hauteur: number): EncodagePng {
   const encodeur = new EncodeurPng(largeur, hauteur);
   const parties = encodeur.debut();
   return {
-    async ajouter(pixels, lignes) {
-      parties.push(...encodeur.ajouter(new Uint8Array(pixels), lignes));
+    async ajouter(pixels, lignes, ordre) {
+      parties.push(...encodeur.ajouter(new Uint8Array(pixels), lignes, ordre));
       await new Promise((resoudre) => setTimeout(resoudre, 0));
       return pixels;
     },

@@ -6,6 +6,7 @@ import { saveFile } from '../../../platform/download';
 import { traduire } from '../../messages';
 import { jourUtc } from '../views/memo';
 import { encodageDirect, encodageEnTache, type EncodagePng } from './encodagePng';
+import type { OrdreCanaux } from './png';
 
 export interface DemandeImage {
   /** The displayed lists (household frames are left to the composer to redraw). */
@@ -88,30 +89,38 @@ function chargerImage(markup: string): Promise<HTMLImageElement> {
 // canvas read otherwise takes fresh memory for every band.
 let copieParImage = typeof VideoFrame === 'function';
 
+// The canvas's own pixel layouts: copied as they are, a plain copy, where a
+// conversion to RGBA would go over every byte of the band once more.
+const ORDRES_NATIFS: Readonly<Record<string, OrdreCanaux>> = { RGBA: 'rgb', RGBX: 'rgb', BGRA: 'bgr', BGRX: 'bgr' };
+
+interface Bande {
+  pixels: ArrayBuffer;
+  ordre: OrdreCanaux;
+}
+
 async function lireBande(
   toile: HTMLCanvasElement,
   contexte: CanvasRenderingContext2D,
   lignes: number,
   tampon: ArrayBuffer,
-): Promise<ArrayBuffer> {
+): Promise<Bande> {
   if (copieParImage) {
     try {
       const image = new VideoFrame(toile, { timestamp: 0 });
       try {
-        await image.copyTo(tampon, {
-          rect: { x: 0, y: 0, width: toile.width, height: lignes },
-          format: 'RGBA',
-          colorSpace: 'srgb',
-        });
+        const rect = { x: 0, y: 0, width: toile.width, height: lignes };
+        const ordre = image.format === null ? undefined : ORDRES_NATIFS[image.format];
+        if (ordre) await image.copyTo(tampon, { rect });
+        else await image.copyTo(tampon, { rect, format: 'RGBA', colorSpace: 'srgb' });
+        return { pixels: tampon, ordre: ordre ?? 'rgb' };
       } finally {
         image.close();
       }
-      return tampon;
     } catch {
       copieParImage = false;
     }
   }
-  return contexte.getImageData(0, 0, toile.width, lignes).data.buffer as ArrayBuffer;
+  return { pixels: contexte.getImageData(0, 0, toile.width, lignes).data.buffer as ArrayBuffer, ordre: 'rgb' };
 }
 
 async function dessinerEnBandes(image: HTMLImageElement, largeur: number, hauteur: number, encodage: EncodagePng) {
@@ -133,7 +142,8 @@ async function dessinerEnBandes(image: HTMLImageElement, largeur: number, hauteu
       contexte.setTransform(1, 0, 0, 1, 0, -y);
       contexte.drawImage(image, 0, 0, largeur, hauteur);
       if (libres.length === 0) libres.push(await enCours.shift()!);
-      const ecriture = encodage.ajouter(await lireBande(toile, contexte, lignes, libres.pop()!), lignes);
+      const { pixels, ordre } = await lireBande(toile, contexte, lignes, libres.pop()!);
+      const ecriture = encodage.ajouter(pixels, lignes, ordre);
       // Awaited below; a failure meanwhile is not left unheard.
       ecriture.catch(() => {});
       enCours.push(ecriture);
@@ -148,14 +158,22 @@ async function dessinerEnBandes(image: HTMLImageElement, largeur: number, hauteu
 
 /** The document drawn at twice its size (less when too large) over white, as PNG bytes; rejects when it cannot be drawn. */
 export async function dessinerPng(svg: DocumentSvg): Promise<Blob> {
-  const image = await chargerImage(svg.markup);
   const { largeur, hauteur } = tailleBitmap(svg.width, svg.height);
-  let encodage: EncodagePng;
+  // The worker starts (its script loaded and compiled) while the document is read as an image.
+  let encodage: EncodagePng | null;
   try {
     encodage = encodageEnTache(largeur, hauteur);
   } catch {
-    return dessinerEnBandes(image, largeur, hauteur, encodageDirect(largeur, hauteur));
+    encodage = null;
   }
+  let image: HTMLImageElement;
+  try {
+    image = await chargerImage(svg.markup);
+  } catch (erreur) {
+    encodage?.fermer();
+    throw erreur;
+  }
+  if (!encodage) return dessinerEnBandes(image, largeur, hauteur, encodageDirect(largeur, hauteur));
   try {
     return await dessinerEnBandes(image, largeur, hauteur, encodage);
   } catch {
@@ -186,7 +204,7 @@ export async function exporterPng(svg: DocumentSvg, nom: string, services: Servi
   try {
     await saveFile({
       name: nom,
-      content: new Uint8Array(await png.arrayBuffer()),
+      content: png,
       mimeType: 'image/png',
       filterName: traduire('natif.filtreImage'),
     });

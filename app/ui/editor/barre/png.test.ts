@@ -2,7 +2,7 @@ import { crc32, inflateSync } from 'node:zlib';
 
 import { describe, expect, it } from 'vitest';
 
-import { EncodeurPng } from './png';
+import { EncodeurPng, type OrdreCanaux } from './png';
 
 /** Reads a PNG back with Node's own zlib: chunk CRCs, header, and every pixel as RGB. */
 function lirePng(octets: Uint8Array): { largeur: number; hauteur: number; rgb: Uint8Array; filtres: number[] } {
@@ -45,13 +45,19 @@ function lirePng(octets: Uint8Array): { largeur: number; hauteur: number; rgb: U
 }
 
 /** Encodes `rgba` given in bands of `bande` rows. */
-function encoder(largeur: number, hauteur: number, rgba: Uint8Array, bande: number): Uint8Array {
+function encoder(
+  largeur: number,
+  hauteur: number,
+  rgba: Uint8Array,
+  bande: number,
+  ordre: OrdreCanaux = 'rgb',
+): Uint8Array {
   const encodeur = new EncodeurPng(largeur, hauteur);
   const parties = encodeur.debut();
   for (let y = 0; y < hauteur; y += bande) {
     const lignes = Math.min(bande, hauteur - y);
     // A band of its own, as a worker receives it.
-    parties.push(...encodeur.ajouter(rgba.slice(y * largeur * 4, (y + lignes) * largeur * 4), lignes));
+    parties.push(...encodeur.ajouter(rgba.slice(y * largeur * 4, (y + lignes) * largeur * 4), lignes, ordre));
   }
   parties.push(...encodeur.terminer());
   return Buffer.concat(parties);
@@ -97,6 +103,16 @@ describe('EncodeurPng', () => {
     const rgba = dessin(largeur, hauteur, graine);
     const lu = lirePng(encoder(largeur, hauteur, rgba, bande));
     expect([lu.largeur, lu.hauteur]).toEqual([largeur, hauteur]);
+    expect(Buffer.from(lu.rgb).equals(Buffer.from(sansAlpha(rgba)))).toBe(true);
+  });
+
+  it('reads pixels kept blue first, whatever their fourth byte, as the same colours', () => {
+    const [largeur, hauteur] = [300, 40];
+    const rgba = dessin(largeur, hauteur, 13);
+    const bgrx = rgba.map((octet, i) =>
+      i % 4 === 0 ? rgba[i + 2]! : i % 4 === 2 ? rgba[i - 2]! : i % 4 === 3 ? i % 7 : octet,
+    );
+    const lu = lirePng(encoder(largeur, hauteur, bgrx, 11, 'bgr'));
     expect(Buffer.from(lu.rgb).equals(Buffer.from(sansAlpha(rgba)))).toBe(true);
   });
 

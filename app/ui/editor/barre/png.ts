@@ -8,6 +8,9 @@
 // drawing, not with the picture's area; a general-purpose compressor reads
 // every one of the hundred million bytes (seconds for a large family).
 
+/** Where red is in each pixel's four bytes: first, or third after blue and green. */
+export type OrdreCanaux = 'rgb' | 'bgr';
+
 const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const ADLER_MOD = 65521;
 const ADLER_REDUIRE = 2 ** 50;
@@ -119,14 +122,21 @@ export class EncodeurPng {
     return [Uint8Array.from(SIGNATURE), bloc('IHDR', entete)];
   }
 
-  /** The next `lignes` rows, from `rgba` (4 bytes a pixel, rows `largeur` pixels apart); the data chunk they complete. */
-  ajouter(rgba: Uint8Array, lignes: number): Uint8Array[] {
+  /**
+   * The next `lignes` rows, from `pixels` (4 bytes a pixel, rows `largeur`
+   * pixels apart, red first, or blue first when `ordre` is `bgr`: the order a
+   * canvas keeps them in, copied without conversion); the data chunk they
+   * complete. The fourth byte is never read as a colour.
+   */
+  ajouter(rgba: Uint8Array, lignes: number, ordre: OrdreCanaux = 'rgb'): Uint8Array[] {
     if (lignes < 0 || this.lignesRecues + lignes > this.hauteur || rgba.length < lignes * this.largeur * 4) {
       throw new RangeError('rows beyond the picture or the buffer');
     }
     // Signed, the pixels stay small integers for the engine running this (no boxed numbers).
     const pixels = new Int32Array(rgba.buffer, rgba.byteOffset, lignes * this.largeur);
     const largeur = this.largeur;
+    const rouge = ordre === 'bgr' ? 16 : 0;
+    const bleu = 16 - rouge;
     for (let y = 0; y < lignes; y += 1) {
       const debut = y * largeur;
       const ligne = pixels.subarray(debut, debut + largeur);
@@ -148,9 +158,9 @@ export class EncodeurPng {
         this.zeros += (x - debutSuite) * 3;
         if (x === largeur) break;
         const p = ligne[x]!;
-        this.difference((p & 0xff) - (avant & 0xff));
+        this.difference(((p >>> rouge) & 0xff) - ((avant >>> rouge) & 0xff));
         this.difference(((p >>> 8) & 0xff) - ((avant >>> 8) & 0xff));
-        this.difference(((p >>> 16) & 0xff) - ((avant >>> 16) & 0xff));
+        this.difference(((p >>> bleu) & 0xff) - ((avant >>> bleu) & 0xff));
         avant = p;
         x += 1;
       }

@@ -17,7 +17,7 @@ self.onmessage = (event: MessageEvent<MessagePng>) => {
       parties = encodeur.debut();
     } else if (message.type === 'bande') {
       if (!encodeur) throw new Error('band before the picture began');
-      parties.push(...encodeur.ajouter(new Uint8Array(message.pixels), message.lignes));
+      parties.push(...encodeur.ajouter(new Uint8Array(message.pixels), message.lignes, message.ordre));
       repondre({ type: 'rendue', pixels: message.pixels }, [message.pixels]);
     } else {
       if (!encodeur) throw new Error('end before the picture began');

@@ -2,9 +2,13 @@
 // members and the way to take them out of it. It changes nothing itself:
 // every field and button calls the editor, which closes the panel once the
 // household has no member left.
+import { useRef } from 'react';
+
 import type { VuePersonne } from '../../../engine';
 import { traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
+import { premierArretCanevas } from '../focusCanevas';
+import { useFocusVolet } from '../sheets/focusVolet';
 import './foyer.css';
 
 export interface HouseholdPanelProps {
@@ -26,8 +30,10 @@ function nomMembre(personne: VuePersonne): string {
 
 export function HouseholdPanel({ label, members, onRename, onRemoveMember, onDissolve, onClose }: HouseholdPanelProps) {
   useLanguage();
+  const volet = useRef<HTMLElement>(null);
+  useFocusVolet(volet, premierArretCanevas);
   return (
-    <aside className="fiche volet-foyer" role="complementary" aria-label={traduire('foyer.aria')}>
+    <aside ref={volet} className="fiche volet-foyer" role="complementary" aria-label={traduire('foyer.aria')}>
       <header className="fiche-entete">
         <h2>{traduire('foyer.titre')}</h2>
         <button type="button" className="bouton" onClick={() => onClose()}>

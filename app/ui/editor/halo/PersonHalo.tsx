@@ -42,6 +42,8 @@ import {
   TYPES_HALO,
   type EtatHalo,
 } from './regles';
+import { rattraperFocus } from '../focusCanevas';
+import { ATTRIBUT_PREMIER } from './focus';
 import { memesPlacements, placerHalo, type PartieAPlacer, type PlacementPartie, type Rect } from './placement';
 
 // Distances from the person's box, in screen pixels.
@@ -273,6 +275,7 @@ function Pilule({
   ouverte,
   visite,
   boutonRef,
+  premier,
   onPresser,
 }: {
   texte: string;
@@ -282,6 +285,8 @@ function Pilule({
   ouverte?: boolean;
   visite?: string;
   boutonRef?: Ref<HTMLButtonElement>;
+  /** The keyboard enters the toolbar here. */
+  premier?: boolean;
   onPresser: () => void;
 }) {
   const refuse = typeof bloque === 'string';
@@ -291,6 +296,7 @@ function Pilule({
       type="button"
       className="halo-pilule"
       data-visite={visite}
+      {...(premier ? { [ATTRIBUT_PREMIER]: '' } : {})}
       aria-disabled={refuse || undefined}
       aria-haspopup={ouverte === undefined ? undefined : 'menu'}
       aria-expanded={ouverte}
@@ -447,6 +453,15 @@ export function PersonHalo(props: PersonHaloProps) {
   const relier = (demande: DemandeLien) => {
     setEtat(ETAT_REPOS);
     props.onStartLink(demande);
+    // The chosen entry goes with its menu: the keyboard goes on from the
+    // person, whose arrows lead to the second one.
+    findNodeElement(node.id)?.focus({ preventScroll: true });
+  };
+  /** Drops a pending choice; the pill it came from takes the focus back. */
+  const renoncer = (kind: TypeParent) => {
+    setEtat(ETAT_REPOS);
+    const pilule = kind === 'enfant' ? pilules.bas : pilules.haut;
+    requestAnimationFrame(() => pilule.current?.focus({ preventScroll: true }));
   };
 
   const question = etat.choix && (
@@ -462,7 +477,7 @@ export function PersonHalo(props: PersonHaloProps) {
           {option.label}
         </Entree>
       ))}
-      <Entree className="halo-menu-petit" onChoisir={() => setEtat(ETAT_REPOS)}>
+      <Entree className="halo-menu-petit" onChoisir={() => renoncer(etat.choix!.kind)}>
         {traduire('halo.annuler')}
       </Entree>
     </Menu>
@@ -471,7 +486,8 @@ export function PersonHalo(props: PersonHaloProps) {
   const nom = props.nomAffiche.trim() === '' ? traduire('halo.cettePersonne') : props.nomAffiche;
   const menuLien =
     etat.maltraitance !== null ? (
-      <Menu place="droite" label={traduire('halo.lien')} visite="menu-lien">
+      // Keyed apart, so that the first entry of the one shown takes the focus.
+      <Menu key="role" place="droite" label={traduire('halo.lien')} visite="menu-lien">
         <Groupe question titre={traduire('halo.role', { maltraitance: libelleQualite(etat.maltraitance), nom })}>
           {(
             [
@@ -495,7 +511,7 @@ export function PersonHalo(props: PersonHaloProps) {
         </Entree>
       </Menu>
     ) : (
-      <Menu place="droite" label={traduire('halo.lien')} visite="menu-lien">
+      <Menu key="liste" place="droite" label={traduire('halo.lien')} visite="menu-lien">
         <Groupe titre={traduire('lien.choix.union')}>
           <Entree onChoisir={() => relier({ kind: 'union', label: traduire('lien.union.enCours') })}>
             {traduire('lien.union.miseEnCouple')}
@@ -534,6 +550,7 @@ export function PersonHalo(props: PersonHaloProps) {
                 pilules.haut.current = bouton;
                 premierBouton.current = bouton;
               }}
+              premier
               texte={traduire('halo.parentsFratrie')}
               ouverte={etat.menu === 'top'}
               onPresser={() => setEtat(etat.menu === 'top' ? ETAT_REPOS : { ...ETAT_REPOS, menu: 'top' })}
@@ -633,7 +650,7 @@ export function PersonHalo(props: PersonHaloProps) {
               className="halo-action halo-supprimer"
               title={traduire('halo.supprimer.titre')}
               aria-label={traduire('halo.supprimer.aria')}
-              onClick={() => void props.onDeletePerson()}
+              onClick={() => void Promise.resolve(props.onDeletePerson()).then(() => rattraperFocus())}
             >
               <IconeCorbeille />
             </button>
@@ -669,6 +686,7 @@ export function PersonHalo(props: PersonHaloProps) {
                 pilules.bas.current = bouton;
                 if (!parties.haut) premierBouton.current = bouton;
               }}
+              premier={!parties.haut}
               texte={traduire('lien.type.enfant')}
               bloque={bloque('enfant')}
               onPresser={() => demander('enfant')}

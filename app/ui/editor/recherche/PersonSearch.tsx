@@ -4,6 +4,7 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 
 import type { VueNoeud } from '../../../engine';
+import { findNodeElement } from '../../canvas';
 import { traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
 import { entreesRecherche, resultatsRecherche, type EntreeRecherche } from './pliage';
@@ -57,10 +58,15 @@ export function PersonSearch({ nodes, onSelect }: PersonSearchProps) {
         setOuverte(true);
         setActif((surligne - 1 + n) % n);
         break;
-      case 'Enter':
+      case 'Enter': {
         event.preventDefault();
-        choisir(resultats[surligne]!);
+        const entree = resultats[surligne]!;
+        choisir(entree);
+        // Chosen from the keyboard, the keyboard goes on from the person (a
+        // person folded away is not drawn: the field keeps the focus).
+        requestAnimationFrame(() => findNodeElement(entree.id)?.focus({ preventScroll: true }));
         break;
+      }
       case 'Escape':
         if (!ouverte) return;
         // Used here: neither the editor nor a panel acts on it.

@@ -4,6 +4,7 @@
 import { useEffect, useId, useRef } from 'react';
 
 import { lectures } from '../../../engine';
+import { findNodeElement } from '../../canvas';
 import { traduire } from '../../messages';
 import { useLanguage } from '../../useLanguage';
 import { jourLocal } from '../views/memo';
@@ -13,6 +14,7 @@ import { LabeledField } from './LabeledField';
 import { LONGUEUR, PERTES_PERINATALES, estPersonne, metadonnees, vocabulaireNotation } from './lecture';
 import { LinkExistingForm } from './LinkExistingForm';
 import { SheetSection } from './SheetSection';
+import { useFocusVolet } from './focusVolet';
 import { TimelineCards } from './TimelineCards';
 import type { MemberSheetProps } from './types';
 
@@ -61,6 +63,8 @@ export function MemberSheet(props: MemberSheetProps) {
   const { node, nodes, edges, householdLabels, onUpdateMetadata } = props;
   useLanguage();
   useEchapFerme(props.onClose);
+  const volet = useRef<HTMLElement>(null);
+  useFocusVolet(volet, () => findNodeElement(node.id));
   const ids = {
     prenom: useId(),
     nom: useId(),
@@ -114,7 +118,13 @@ export function MemberSheet(props: MemberSheetProps) {
   }
 
   return (
-    <aside className="fiche" role="complementary" aria-label={traduire('fiche.membre.aria')} data-visite="fiche-membre">
+    <aside
+      ref={volet}
+      className="fiche"
+      role="complementary"
+      aria-label={traduire('fiche.membre.aria')}
+      data-visite="fiche-membre"
+    >
       <header className="fiche-entete">
         <h2>{traduire('fiche.membre.titre')}</h2>
         <button type="button" className="bouton fiche-supprimer" onClick={() => props.onDelete()}>

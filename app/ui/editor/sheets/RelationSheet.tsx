@@ -1,7 +1,7 @@
 // The side panel of one line of the genogram. Each field calls an editor
 // operation (which writes the union-level fields on both halves of a couple
 // line) and shows the stored value of the selected half.
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 
 import { lectures, type DocumentLu } from '../../../engine';
 import { traduire } from '../../messages';
@@ -20,6 +20,8 @@ import {
   nomAffiche,
   trouver,
 } from './lecture';
+import { premierArretCanevas } from '../focusCanevas';
+import { useFocusVolet } from './focusVolet';
 import { LabeledField } from './LabeledField';
 import { TimelineCards } from './TimelineCards';
 import type { ChampDateCouple, LienFiche, RelationSheetProps } from './types';
@@ -85,6 +87,8 @@ function lire(edge: Pick<LienFiche, 'id' | 'target'>, document: DocumentLu, coup
 export function RelationSheet(props: RelationSheetProps) {
   const langue = useLanguage();
   const { edge, nodes, edges } = props;
+  const volet = useRef<HTMLElement>(null);
+  useFocusVolet(volet, premierArretCanevas);
   const data = edge.data ?? {};
 
   const couple = estDemiCouple(edge);
@@ -132,7 +136,7 @@ export function RelationSheet(props: RelationSheetProps) {
   const timeline = Array.isArray(data.timeline) ? data.timeline : [];
 
   return (
-    <aside className="fiche" role="complementary" aria-label={traduire('fiche.lien.aria')}>
+    <aside ref={volet} className="fiche" role="complementary" aria-label={traduire('fiche.lien.aria')}>
       <header className="fiche-entete">
         <h2>{traduire('fiche.lien.titre')}</h2>
         <button type="button" className="bouton fiche-supprimer" onClick={() => props.onDelete()}>

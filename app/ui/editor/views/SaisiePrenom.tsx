@@ -1,9 +1,10 @@
 // The first-name field shown in place of a person's name while it is typed
 // on the canvas. Enter keeps the text, Escape gives it up; either way the
-// field only loses focus, and the loss of focus decides.
+// field only loses focus, and the loss of focus decides. The focus goes back
+// to the person, where the keyboard goes on from: the field is about to go.
 import { useEffect, useRef, type KeyboardEvent, type SyntheticEvent } from 'react';
 
-import { NO_DRAG_CLASS } from '../../canvas';
+import { findNodeElement, NO_DRAG_CLASS, nodeIdAround } from '../../canvas';
 import { traduire } from '../../messages';
 
 export interface SaisiePrenomProps {
@@ -41,14 +42,14 @@ export function SaisiePrenom({ prenom, onCommit, onCancel }: SaisiePrenomProps) 
   const touche = (event: KeyboardEvent<HTMLInputElement>) => {
     // Enter or Escape that ends the composition of an accented letter belongs to it.
     if (event.nativeEvent.isComposing) return;
-    if (event.key === 'Enter') {
-      event.preventDefault();
-      event.currentTarget.blur();
-    } else if (event.key === 'Escape') {
-      event.preventDefault();
-      annule.current = true;
-      event.currentTarget.blur();
-    }
+    if (event.key !== 'Enter' && event.key !== 'Escape') return;
+    event.preventDefault();
+    annule.current = event.key === 'Escape';
+    const el = event.currentTarget;
+    const id = nodeIdAround(el);
+    const personne = id === null ? null : findNodeElement(id);
+    if (personne) personne.focus({ preventScroll: true });
+    else el.blur();
   };
 
   const sortie = () => {
