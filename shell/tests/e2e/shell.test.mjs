@@ -64,10 +64,9 @@ describe('desktop shell', () => {
 
   after(async () => {
     await shell?.close().catch(() => {});
-    driver?.stop();
+    await driver?.stop();
     xvfb?.stop();
     otherOrigin?.close();
-    // The web view's helper processes may still be writing their caches.
     rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     rmSync(files, { recursive: true, force: true });
   });

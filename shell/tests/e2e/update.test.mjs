@@ -25,7 +25,15 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { fillField, pressButton, shellEnvironment, startShellJourney, startXvfb } from './webdriver.mjs';
+import {
+  fillField,
+  groupEnded,
+  killGroup,
+  pressButton,
+  shellEnvironment,
+  startShellJourney,
+  startXvfb,
+} from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BUILD = join(ROOT, 'build/shell-update-test');
@@ -382,19 +390,23 @@ describe('the start-up self-test', () => {
   /** Runs a copy of the test shell with the self-test's variable set to `log`; gives its status. */
   async function selfTest(copy, log) {
     const home = mkdtempSync(join(tmpdir(), 'zir-maj-auto-home-'));
+    // Its own process group, so that the page and network processes it starts
+    // can be waited for: they go on writing their cache after the shell exits.
+    const child = spawn(copy.binary, [], {
+      env: { ...shellEnvironment(xvfb.display, home), RARAVIVAVO_DUZI_RIV: log },
+      stdio: ['ignore', 'ignore', 'pipe'],
+      detached: true,
+    });
     try {
-      const child = spawn(copy.binary, [], {
-        env: { ...shellEnvironment(xvfb.display, home), RARAVIVAVO_DUZI_RIV: log },
-        stdio: ['ignore', 'ignore', 'pipe'],
-      });
       let stderr = '';
       child.stderr.on('data', (chunk) => (stderr += chunk));
-      const timer = setTimeout(() => child.kill('SIGKILL'), 90_000);
+      const timer = setTimeout(() => killGroup(child.pid), 90_000);
       const [status, signal] = await once(child, 'exit');
       clearTimeout(timer);
       assert.equal(signal, null, `the self-test did not end by itself: ${stderr}`);
       return status;
     } finally {
+      await groupEnded(child.pid);
       rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     }
   }

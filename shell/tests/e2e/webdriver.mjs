@@ -48,9 +48,39 @@ export function shellEnvironment(display, home) {
   };
 }
 
+export function killGroup(leader) {
+  try {
+    process.kill(-leader, 'SIGKILL');
+  } catch {
+    // Already gone.
+  }
+}
+
+/**
+ * Waits until no process of `leader`'s group is left, killing what remains
+ * after 20 s: the web view's page and network processes go on writing their
+ * caches for a moment after the shell has gone.
+ */
+export async function groupEnded(leader) {
+  for (let waited = 0; waited < 30_000; waited += 100) {
+    try {
+      process.kill(-leader, 0);
+    } catch {
+      return;
+    }
+    if (waited === 20_000) killGroup(leader);
+    await sleep(100);
+  }
+}
+
+/** The driver leads its own process group, so the shells it starts can be waited for. */
 export async function startDriver(env) {
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env,
+    stdio: ['ignore', 'ignore', 'inherit'],
+    detached: true,
+  });
   const base = `http://127.0.0.1:${port}`;
   for (let attempt = 0; ; attempt += 1) {
     try {
@@ -60,7 +90,11 @@ export async function startDriver(env) {
     }
     await sleep(100);
   }
-  return { base, pid: driver.pid, stop: () => driver.kill() };
+  const stop = async () => {
+    driver.kill();
+    await groupEnded(driver.pid);
+  };
+  return { base, pid: driver.pid, stop };
 }
 
 async function command(base, method, path, body) {
@@ -183,7 +217,7 @@ export async function startShellJourney(binary, name, extraEnv = {}) {
   };
   journey.stop = async () => {
     await journey.shell?.close().catch(() => {});
-    journey.driver?.stop();
+    await journey.driver?.stop();
     journey.xvfb?.stop();
     rmSync(journey.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     rmSync(journey.files, { recursive: true, force: true });
