@@ -96,6 +96,10 @@ class Recherche {
     Etat a = ameliorer(evaluer(familles_.order));
     std::optional<Etat> b;
     if (auto inverse = inverserCouple(familles_.order, index_)) b = ameliorer(evaluer(*inverse));
+    // A flipped start that its improvement leaves no better than the family
+    // order's is not deepened: the deepening of the family order's start
+    // tries the couple flip again, from a better order.
+    if (b && !(b->note < a.note)) b.reset();
     Etat resultat = approfondir(std::move(a));
     if (b) {
       Etat autre = approfondir(std::move(*b));
