@@ -199,7 +199,12 @@ void readTables(PlacementTables& t, const std::vector<Node>& nodes,
 // memory from one order to the next.
 class Placement {
  public:
-  explicit Placement(const PlacementTables& t) : t_(t), groupOfSource_(t.count, -1) {}
+  explicit Placement(const PlacementTables& t)
+      : t_(t),
+        groupOfSource_(t.count, -1),
+        refineAt_(t.count, -1),
+        refineSeen_(t.count, 0),
+        refineLast_(t.count, -1) {}
 
   // Writes the position of every unpinned node of `order` into `out`, a copy
   // of the nodes.
@@ -217,10 +222,18 @@ class Placement {
     patientAtZeroAgain();
     centreUnions();
     snapSingleChildren();
+    if (affiner) {
+      affinerX();
+      centreUnions();
+      patientAtZeroAgain();
+    }
     degagerEpingles();
     stackUnions();
     output(out);
   }
+
+  // Whether the placement ends with the refinement of the x (affinerX).
+  bool affiner = false;
 
  private:
   // ---- Shared readings
@@ -914,6 +927,234 @@ class Placement {
     }
   }
 
+  // ---- Refinement of the x
+  //
+  // The rows are placed top down, each from the one above: a row wider than
+  // its parents' drifts to the right, sibships stretch and their lines cross
+  // other families'. The refinement keeps every row's left-to-right order
+  // and moves the nodes, row after row, down and up again, towards where
+  // their families want them: a sibship (with the partners and union nodes
+  // standing among and beside it) packed and centred under its source, a
+  // couple centred over its children. Each row is solved exactly as a
+  // weighted least squares fit under the order and spacing constraints
+  // (pool-adjacent-violators). Neighbours never come closer than the
+  // spacing rules, nor than they already stood.
+
+  // Two passes: more reach further through the rows, and an added child
+  // then moves families far from its own.
+  static constexpr int kRefinePasses = 2;
+  static constexpr double kPinWeight = 1e6;
+  static constexpr double kRestWeight = 0.05;
+  static constexpr double kPackWeight = 0.3;
+  // A couple away from its children costs crossing lines; a loose sibship
+  // only stretch: the first pulls harder.
+  static constexpr double kChildrenWeight = 1;
+
+  double centreOf(int node) const {
+    return x_[node] + (t_.isUnion[node] ? kUnionHalf : kPersonHalf);
+  }
+
+  // A sibship of a row with the couples standing in and beside it: its
+  // members' offsets from the first when packed, and its children's mean
+  // centre in that packing. Read once per placement: the refinement keeps
+  // the order of every row.
+  struct Fratrie {
+    int source;
+    std::size_t first;
+    std::size_t last;
+    std::size_t offsets;  // into refineOffsets_
+    int count;
+    double packedCentre;
+  };
+
+  void affinerX() {
+    std::vector<std::vector<int>>& sorted = refineRows_;
+    sorted.resize(rows_.size());
+    std::vector<std::vector<double>>& seps = refineSeps_;
+    seps.resize(rows_.size());
+    std::vector<std::vector<Fratrie>>& fratries = refineFratries_;
+    fratries.resize(rows_.size());
+    refineOffsets_.clear();
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      sorted[r].clear();
+      for (const int node : rows_[r]) {
+        if (hasX_[node]) sorted[r].push_back(node);
+      }
+      std::stable_sort(sorted[r].begin(), sorted[r].end(),
+                       [&](int a, int b) { return x_[a] < x_[b]; });
+      seps[r].assign(sorted[r].size(), 0);
+      for (std::size_t k = 1; k < sorted[r].size(); ++k) {
+        const int a = sorted[r][k - 1];
+        const int b = sorted[r][k];
+        seps[r][k] = std::min(x_[b] - x_[a], ecartMinimal(a, b, true));
+      }
+      for (std::size_t k = 0; k < sorted[r].size(); ++k) {
+        refineAt_[sorted[r][k]] = static_cast<int>(k);
+      }
+    }
+    for (std::size_t r = 0; r < rows_.size(); ++r) lireFratries(sorted[r], seps[r], fratries[r]);
+    for (int pass = 0; pass < kRefinePasses; ++pass) {
+      for (std::size_t r = 0; r < sorted.size(); ++r) affinerLigne(sorted[r], seps[r], fratries[r]);
+      for (std::size_t r = sorted.size(); r-- > 0;) affinerLigne(sorted[r], seps[r], fratries[r]);
+    }
+    for (std::size_t r = 0; r < sorted.size(); ++r) affinerLigne(sorted[r], seps[r], fratries[r]);
+    for (const std::vector<int>& row : sorted) {
+      for (const int node : row) refineAt_[node] = -1;
+    }
+  }
+
+  void lireFratries(const std::vector<int>& row, const std::vector<double>& sep,
+                    std::vector<Fratrie>& out) {
+    out.clear();
+    const std::size_t n = row.size();
+    const std::vector<int>& at = refineAt_;
+    std::vector<int>& seen = refineSeen_;
+    std::vector<int>& lastOf = refineLast_;
+    for (std::size_t k = 0; k < n; ++k) {
+      const int source = t_.familySource[row[k]];
+      if (source >= 0) lastOf[source] = static_cast<int>(k);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const int node = row[k];
+      const int source = t_.familySource[node];
+      if (t_.isUnion[node] || source < 0 || !hasX_[source] || rowOf_[source] == rowOf_[node] ||
+          seen[source] == refineStamp_) {
+        continue;
+      }
+      seen[source] = refineStamp_;
+      std::size_t first = k;
+      auto last = static_cast<std::size_t>(lastOf[source]);
+      const auto sibling = [&](int p) {
+        return at[p] >= 0 && rowOf_[p] == rowOf_[node] && t_.familySource[p] == source;
+      };
+      // Widened over the union nodes and partners of the siblings at each end.
+      const auto member = [&](std::size_t j) {
+        const int other = row[j];
+        if (t_.familySource[other] == source) return true;
+        if (t_.isUnion[other]) {
+          return std::any_of(t_.partners[other].begin(), t_.partners[other].end(), sibling);
+        }
+        for (const int u : t_.unions[other]) {
+          for (const int p : t_.partners[u]) {
+            if (p != other && sibling(p)) return true;
+          }
+        }
+        return false;
+      };
+      while (first > 0 && member(first - 1)) --first;
+      while (last + 1 < n && member(last + 1)) ++last;
+      Fratrie f{source, first, last, refineOffsets_.size(), 0, 0};
+      double offset = 0;
+      double sumCentres = 0;
+      for (std::size_t j = first; j <= last; ++j) {
+        if (j > first) offset += sep[j];
+        refineOffsets_.push_back(offset);
+        if (t_.familySource[row[j]] == source) {
+          sumCentres += offset + (t_.isUnion[row[j]] ? kUnionHalf : kPersonHalf);
+          ++f.count;
+        }
+      }
+      f.packedCentre = sumCentres / f.count;
+      out.push_back(f);
+    }
+    ++refineStamp_;
+  }
+
+  void affinerLigne(const std::vector<int>& row, const std::vector<double>& sep,
+                    const std::vector<Fratrie>& fratries) {
+    const std::size_t n = row.size();
+    if (n == 0) return;
+    std::vector<double>& sum = refineSum_;
+    std::vector<double>& weight = refineWeight_;
+    sum.assign(n, 0);
+    weight.assign(n, 0);
+    const std::vector<int>& at = refineAt_;
+    const auto want = [&](std::size_t k, double x, double w) {
+      sum[k] += w * x;
+      weight[k] += w;
+    };
+
+    // Each sibship centred under its source as it stands, and, more weakly,
+    // packed.
+    for (const Fratrie& f : fratries) {
+      double standing = 0;
+      for (std::size_t j = f.first; j <= f.last; ++j) {
+        if (t_.familySource[row[j]] == f.source) standing += centreOf(row[j]);
+      }
+      const double shift = centreOf(f.source) - standing / f.count;
+      const double start = centreOf(f.source) - f.packedCentre;
+      for (std::size_t j = f.first; j <= f.last; ++j) {
+        want(j, x_[row[j]] + shift, 1);
+        want(j, start + refineOffsets_[f.offsets + j - f.first], kPackWeight);
+      }
+    }
+
+    // Couples centred over their children.
+    for (std::size_t k = 0; k < n; ++k) {
+      const int node = row[k];
+      if (t_.children[node].empty()) continue;
+      double childSum = 0;
+      int placed = 0;
+      for (const int child : t_.children[node]) {
+        if (!hasX_[child] || rowOf_[child] < 0 || rowOf_[child] == rowOf_[node]) continue;
+        childSum += centreOf(child);
+        ++placed;
+      }
+      if (placed == 0) continue;
+      const double pull = childSum / placed - centreOf(node);
+      want(k, x_[node] + pull, kChildrenWeight);
+      if (!t_.isUnion[node]) continue;
+      for (const int partner : t_.partners[node]) {
+        if (at[partner] >= 0 && rowOf_[partner] == rowOf_[node]) {
+          want(static_cast<std::size_t>(at[partner]), x_[partner] + pull, kChildrenWeight);
+        }
+      }
+    }
+
+    // Pool adjacent violators on y = x - (spacing so far): y must not decrease.
+    std::vector<Pool>& pools = refinePools_;
+    pools.clear();
+    double spacing = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const int node = row[k];
+      if (k > 0) spacing += sep[k];
+      double w = weight[k];
+      double target = w > 0 ? sum[k] / w : x_[node];
+      if (t_.pinned[node]) {
+        w = kPinWeight;
+        target = t_.ownX[node];
+      } else {
+        target = (w * target + kRestWeight * x_[node]) / (w + kRestWeight);
+        w += kRestWeight;
+      }
+      pools.push_back({w, w * (target - spacing), 1});
+      while (pools.size() > 1) {
+        const Pool& b = pools.back();
+        const Pool& a = pools[pools.size() - 2];
+        if (a.sum / a.weight <= b.sum / b.weight) break;
+        const Pool merged{a.weight + b.weight, a.sum + b.sum, a.count + b.count};
+        pools.pop_back();
+        pools.back() = merged;
+      }
+    }
+    spacing = 0;
+    std::size_t k = 0;
+    for (const Pool& pool : pools) {
+      const double y = pool.sum / pool.weight;
+      for (std::size_t c = 0; c < pool.count; ++c, ++k) {
+        if (k > 0) spacing += sep[k];
+        const int node = row[k];
+        if (!t_.pinned[node]) x_[node] = y + spacing;
+      }
+    }
+  }
+
+  struct Pool {
+    double weight;
+    double sum;
+    std::size_t count;
+  };
+
   // ---- Union heights
 
   void stackUnions() {
@@ -1029,6 +1270,18 @@ class Placement {
   std::vector<int> level_;
   std::vector<Interval> spans_;
   std::vector<std::pair<double, double>> taken_;
+  // Work lists of affinerX.
+  std::vector<std::vector<int>> refineRows_;
+  std::vector<std::vector<double>> refineSeps_;
+  std::vector<double> refineSum_;
+  std::vector<double> refineWeight_;
+  std::vector<double> refineOffsets_;
+  std::vector<std::vector<Fratrie>> refineFratries_;
+  std::vector<int> refineAt_;
+  std::vector<int> refineSeen_;
+  std::vector<int> refineLast_;  // each source's last child in the row
+  int refineStamp_ = 1;
+  std::vector<Pool> refinePools_;
 };
 
 }  // namespace
@@ -1059,6 +1312,8 @@ void PlacementPrepare::placer(const GenerationOrder& order, std::vector<Node>& o
   if (out.size() != tables_->tables.nodes->size()) return;
   tables_->work->run(order, out);
 }
+
+void PlacementPrepare::affiner(bool on) { tables_->work->affiner = on; }
 
 std::vector<Node> PlacementPrepare::placer(const GenerationOrder& order) {
   std::vector<Node> out = *tables_->tables.nodes;

@@ -53,6 +53,11 @@ class PlacementPrepare {
   // only the positions of unpinned nodes are set. Nothing is written when
   // `out` does not hold as many nodes.
   void placer(const GenerationOrder& order, std::vector<Node>& out);
+  // From now on, ends every placement by refining the x: each row, its order
+  // kept and its spacing rules held, moved towards its families (sibships
+  // packed under their parents, couples over their children). Off at first:
+  // placerNoeuds never refines.
+  void affiner(bool on);
 
   struct Tables;
 

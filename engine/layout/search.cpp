@@ -55,11 +55,17 @@ std::vector<Node> allegees(const std::vector<Node>& nodes) {
   return out;
 }
 
+// The search counts a person under a couple line as much as a crossing, three
+// times what the score gives it: the refinement packs the rows, so orders
+// that part two partners by a whole sibship would otherwise win on width,
+// and a couple drawn apart no longer reads as one.
+constexpr double kSurpoidsEnjambement = 2;
+
 struct Etat {
   GenerationOrder ordre;
   std::vector<double> x;  // the x of every node, in node order
   ScoreMiseEnPage score;
-  double note = 0;
+  double note = 0;  // the score, persons under couple lines weighing more
 };
 
 int croisementsEtEnjambements(const Etat& e) {
@@ -82,12 +88,18 @@ class Recherche {
         inversions_(nodes),
         index_(nodes, familles_),
         places_(allegees(nodes)),
-        suivi_(suivi) {}
+        suivi_(suivi) {
+    placement_.affiner(true);
+  }
 
   Etat chercher() {
     Etat a = ameliorer(evaluer(familles_.order));
     std::optional<Etat> b;
     if (auto inverse = inverserCouple(familles_.order, index_)) b = ameliorer(evaluer(*inverse));
+    // A flipped start that its improvement leaves no better than the family
+    // order's is not deepened: the deepening of the family order's start
+    // tries the couple flip again, from a better order.
+    if (b && !(b->note < a.note)) b.reset();
     Etat resultat = approfondir(std::move(a));
     if (b) {
       Etat autre = approfondir(std::move(*b));
@@ -122,7 +134,7 @@ class Recherche {
     e.ordre = std::move(ordre);
     e.score.dessin = contexte_.mesurer(places_);
     e.score.inv = inversions_.compter(places_);
-    e.note = noteMiseEnPage(e.score);
+    e.note = noteMiseEnPage(e.score) + kSurpoidsEnjambement * e.score.dessin.enj;
     e.x.reserve(places_.size());
     for (const Node& node : places_) e.x.push_back(node.position.x);
     memoire_.emplace(cle, evalues_.size());

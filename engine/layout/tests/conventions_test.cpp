@@ -1,5 +1,6 @@
 // The drawing conventions the automatic layout keeps on whole genograms, how
-// little it moves a laid-out genogram when one child is added.
+// little it moves a laid-out genogram when one child is added, and the
+// refinement of the x that follows the families.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,49 @@ TEST(LayoutConventions, HoldOnGeneratedGenogramsWithAndWithoutPins) {
       }
     }
   }
+}
+
+// Grandparents with married children, each couple with children of its own:
+// the grandchildren's row is the widest, and placed top down alone it drifts
+// away from its parents, its lines crossing the other families'.
+TEST(LayoutRefinement, CouplesStandOverTheirChildrenWhenTheRowBelowIsWider) {
+  for (const int width : {4, 7}) {
+    SCOPED_TRACE(width);
+    FamilyBuilder b;
+    b.person("gf", "1920").person("gm", "1922").couple("u0", "gf", "gm", "1945");
+    for (int i = 0; i < width; ++i) {
+      const std::string s = FamilyBuilder::numbered("s", i);
+      const std::string w = FamilyBuilder::numbered("w", i);
+      const std::string u = FamilyBuilder::numbered("u", i + 1);
+      if (i == width / 2) {
+        b.patient(s, std::to_string(1946 + i));
+      } else {
+        b.person(s, std::to_string(1946 + i));
+      }
+      b.child("u0", s).person(w, std::to_string(1947 + i)).couple(u, s, w, "1970");
+      for (int k = 0; k < 2 + i % 3; ++k) {
+        const std::string c = FamilyBuilder::numbered(u + "c", k);
+        b.person(c, std::to_string(1971 + k)).child(u, c);
+      }
+    }
+    const std::vector<Node> laid = organiserGenogramme(b.doc.nodes, b.doc.edges);
+    const DiagnosticDessin d = diagnosticDessin(laid, b.doc.edges);
+    EXPECT_EQ(d.fil + d.conj, 0);
+    EXPECT_EQ(d.enj, 0);
+  }
+}
+
+// Persons drawn under a couple line, over eight generated genograms: packed
+// rows let an order part two partners by a sibship and still score better
+// on width. A regression bound (67 measured; 72 before the refinement of
+// the x).
+TEST(LayoutRefinement, PartnersStayTogetherRatherThanPackTheRows) {
+  int under = 0;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    const GenogramDocument doc = genererGenogramme(150, seed);
+    under += diagnosticDessin(organiserGenogramme(doc.nodes, doc.edges), doc.edges).enj;
+  }
+  EXPECT_LE(under, 72);
 }
 
 // Mean distance moved by the persons of a laid-out genogram when one child
