@@ -144,7 +144,6 @@ describe('the example', () => {
     }
     await page.locator('.vue-relation-libelle').first().waitFor();
     const { libelles, symboles } = await boites();
-    expect(libelles.map((l) => l.quoi)).toContain(langue === 'fr' ? 'u.l. 1987-01-01' : 'LT 1987-01-01');
     const collisions: string[] = [];
     libelles.forEach((libelle, i) => {
       for (const autre of [...libelles.slice(i + 1), ...symboles]) {
@@ -154,6 +153,8 @@ describe('the example', () => {
     mkdirSync(SCREENSHOTS, { recursive: true });
     await page.screenshot({ path: join(SCREENSHOTS, `exemple-${langue}.png`) });
     expect(collisions).toEqual([]);
+    // A label of one part stands on one line.
+    expect(libelles.map((l) => l.quoi)).toContain(langue === 'fr' ? 'u.l. 1987-01-01' : 'LT 1987-01-01');
   });
 });
 
