@@ -1,11 +1,16 @@
 // Help, user guide and guided tour on the real application: what the help
 // lists, how the guide is read, and tours played on the home screen and on the
 // example record, with their waiting texts and their ways out.
+import { mkdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
-import { setUpVault } from './journeys';
+import { PASSWORD, setUpVault } from './journeys';
+
+const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 
 let browser: Browser;
 beforeAll(async () => {
@@ -83,6 +88,75 @@ async function expectFramed(page: Page, element: Locator): Promise<void> {
     )
     .toBeLessThan(1.5);
 }
+
+describe('the example', () => {
+  let context: BrowserContext;
+  let page: Page;
+  beforeAll(async () => {
+    ({ context, page } = await openApp(browser, { storage: TERMS, viewport: { width: 1700, height: 1000 } }));
+    await setUpVault(page, undefined, false);
+    await page.getByRole('button', { name: 'Voir un exemple' }).click();
+    await page.locator('[data-ecran="editeur"]').waitFor();
+  });
+  afterAll(async () => {
+    await context.close();
+  });
+
+  type Boite = { quoi: string; x: number; y: number; width: number; height: number };
+
+  /** The couple labels and the symbols as drawn, once the canvas holds still. */
+  async function boites(): Promise<{ libelles: Boite[]; symboles: Boite[] }> {
+    const lire = () =>
+      page.evaluate(() => {
+        const boite = (quoi: string, el: Element) => {
+          const r = el.getBoundingClientRect();
+          return { quoi, x: r.x, y: r.y, width: r.width, height: r.height };
+        };
+        return {
+          libelles: [...document.querySelectorAll('.vue-relation-libelle')].map((el) =>
+            boite(el.textContent ?? '', el),
+          ),
+          symboles: [...document.querySelectorAll('.react-flow__node')]
+            .filter((n) => n.querySelector('.vue-personne-symbole'))
+            .map((n) => boite(n.getAttribute('data-id') ?? '', n.querySelector('.vue-personne-symbole')!)),
+        };
+      });
+    let avant = JSON.stringify(await lire());
+    for (;;) {
+      await page.waitForTimeout(300);
+      const apres = JSON.stringify(await lire());
+      if (apres === avant) return JSON.parse(apres) as { libelles: Boite[]; symboles: Boite[] };
+      avant = apres;
+    }
+  }
+
+  const chevauche = (a: Boite, b: Boite) =>
+    a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+  it.each(['fr', 'en'] as const)('draws no couple label over a symbol or another label (%s)', async (langue) => {
+    if (langue === 'en') {
+      await page.evaluate(() => localStorage.setItem('genogramme-langue', 'en'));
+      await page.reload();
+      await page.getByRole('textbox', { name: 'Password' }).fill(PASSWORD);
+      await page.getByRole('button', { name: 'Unlock' }).click();
+      await page.locator('.carte-ouvrir').first().click();
+      await page.locator('[data-ecran="editeur"]').waitFor();
+    }
+    await page.locator('.vue-relation-libelle').first().waitFor();
+    const { libelles, symboles } = await boites();
+    const collisions: string[] = [];
+    libelles.forEach((libelle, i) => {
+      for (const autre of [...libelles.slice(i + 1), ...symboles]) {
+        if (chevauche(libelle, autre)) collisions.push(`${libelle.quoi} / ${autre.quoi}`);
+      }
+    });
+    mkdirSync(SCREENSHOTS, { recursive: true });
+    await page.screenshot({ path: join(SCREENSHOTS, `exemple-${langue}.png`) });
+    expect(collisions).toEqual([]);
+    // A label of one part stands on one line.
+    expect(libelles.map((l) => l.quoi)).toContain(langue === 'fr' ? 'u.l. 1987-01-01' : 'LT 1987-01-01');
+  });
+});
 
 describe('help panel', () => {
   let context: BrowserContext;

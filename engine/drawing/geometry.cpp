@@ -292,32 +292,47 @@ std::vector<std::string> remplirLignes(const std::vector<std::string>& mots, dou
   return out;
 }
 
+std::vector<std::vector<std::string>> partiesLibelle(const std::string& label) {
+  // A separator is a dash standing alone between two words: a dash inside a
+  // word ("Rencontre—été") belongs to the word.
+  static constexpr std::string_view kTiret = "\xE2\x80\x94";
+  const std::vector<std::string> mots = motsDe(label);
+  std::vector<std::vector<std::string>> out;
+  std::vector<std::string> partie;
+  for (std::size_t i = 0; i < mots.size(); ++i) {
+    if (mots[i] == kTiret && !partie.empty() && i + 1 < mots.size()) {
+      out.push_back(std::move(partie));
+      partie.clear();
+    } else {
+      partie.push_back(mots[i]);
+    }
+  }
+  if (!partie.empty()) out.push_back(std::move(partie));
+  return out;
+}
+
 std::vector<std::string> decoupageLibelle(const std::string& label, std::optional<double> x1,
                                           std::optional<double> x2, bool noWrap) {
   if (noWrap || !x1 || !x2) return {label};
   const double available = std::fabs(*x2 - *x1) - kBoiteSymbole;
   if (largeurTexte(label, 11) <= available) return {label};
 
-  // The parts between " — " separators each start a line. A separator is a
-  // dash standing alone between two words: a dash inside a word
-  // ("Rencontre—été") belongs to the word.
-  static constexpr std::string_view kTiret = "\xE2\x80\x94";
-  const std::vector<std::string> mots = motsDe(label);
+  // The parts between " — " separators each start a line.
   std::vector<std::string> out;
-  std::vector<std::string> partie;
-  const auto finirPartie = [&] {
+  for (const std::vector<std::string>& partie : partiesLibelle(label)) {
     for (std::string& line : remplirLignes(partie, available)) out.push_back(std::move(line));
-    partie.clear();
-  };
-  for (std::size_t i = 0; i < mots.size(); ++i) {
-    if (mots[i] == kTiret && !partie.empty() && i + 1 < mots.size()) {
-      finirPartie();
-    } else {
-      partie.push_back(mots[i]);
+  }
+  if (out.empty()) out.push_back(label);
+  return out;
+}
+
+double largeurLibelleCouple(const std::string& label, double plafond) {
+  double out = 0;
+  for (const std::vector<std::string>& partie : partiesLibelle(label)) {
+    for (const std::string& line : remplirLignes(partie, plafond)) {
+      out = std::max(out, largeurTexte(line, 11));
     }
   }
-  finirPartie();
-  if (out.empty()) out.push_back(label);
   return out;
 }
 

@@ -96,6 +96,12 @@ std::vector<std::string> remplirLignes(const std::vector<std::string>& mots, dou
 // The lines of a couple label between the symbols of partners at x1 and x2.
 std::vector<std::string> decoupageLibelle(const std::string& label, std::optional<double> x1,
                                           std::optional<double> x2, bool noWrap);
+// The words of a couple label, in its parts between " — " separators.
+std::vector<std::vector<std::string>> partiesLibelle(const std::string& label);
+// The room a couple label needs between the two symbols to stand with each
+// part on a line of its own: the estimated width of its widest line. A part
+// wider than `plafond` is counted as filled into lines within it.
+double largeurLibelleCouple(const std::string& label, double plafond);
 
 struct RouteJumeaux {
   std::string path;

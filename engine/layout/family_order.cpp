@@ -7,6 +7,7 @@
 
 #include "document/dates.hpp"
 #include "document/queries.hpp"
+#include "drawing/line_styles.hpp"
 
 namespace zir {
 namespace {
@@ -374,6 +375,15 @@ FamilyOrder buildOrder(const Family& f, const Walk& walk, const std::vector<int>
   for (const int c : walk.childOrder_) out.childOfUnion.insert(f.ids[c]);
   for (const int x : walk.log_) out.rootOf.insert(f.ids[x], f.ids[walk.rootOf_[x]]);
   for (const int m : mirror) out.mirrorSet.insert(f.ids[m]);
+  for (const int u : f.unionKeys) {
+    // A couple's label is drawn once, from the line that shows it.
+    for (const Edge* line : f.coupleLines[u]) {
+      if (auto label = libelleAffiche(libelleUnion(line->data), line->targetHandle)) {
+        out.libellesCouple.insert(f.ids[u], std::move(*label));
+        break;
+      }
+    }
+  }
   for (const IntBranch& branch : walk.branches_) {
     std::vector<int> members(walk.log_.begin() + static_cast<std::ptrdiff_t>(branch.from),
                              walk.log_.begin() + static_cast<std::ptrdiff_t>(branch.to));
@@ -498,6 +508,7 @@ Json FamilyOrder::toJson() const {
   out["childOfUnion"] = idList(childOfUnion.ids());
   out["rootOf"] = objectOf(rootOf, same);
   out["mirrorSet"] = idList(mirrorSet.ids());
+  out["libellesCouple"] = objectOf(libellesCouple, same);
   out["branches"] = std::move(branchList);
   return out;
 }

@@ -45,6 +45,8 @@ struct FamilyOrder {
   IdMap<std::string> rootOf;
   // The patient's own-family side: partners, descendants, the partners' families.
   IdSet mirrorSet;
+  // Union id -> the couple label its lines show (none without a label).
+  IdMap<std::string> libellesCouple;
   // The in-law families found by the walk, already regrouped in `order`.
   std::vector<FamilyBranch> branches;
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/nearly_sorted.hpp"
+#include "drawing/geometry.hpp"
 
 namespace zir {
 namespace {
@@ -32,12 +33,22 @@ constexpr double kPinnedClearance = 20;     // kept free on both sides of a pinn
 constexpr double kPinnedRowTolerance = 60;  // a pinned node counts in rows within this of its y
 constexpr double kSingleChildSnap = 24;     // largest move of a single child under its parents
 constexpr int kPullPasses = 2;              // passes sliding the other parts towards the patient
-constexpr int kClearingPasses = 3;          // passes clearing room around pinned nodes, at most
+// A couple's label stands between the partners' symbols: when it does not
+// fit the gap that the spacing above leaves a couple (partners 138 apart),
+// they move apart so that its widest line (each " — " part on a line of its
+// own) keeps this margin on both sides. A part wider than kLabelLineMax wraps
+// word by word rather than spreading the couple further.
+constexpr double kLabelMargin = 10;
+constexpr double kLabelLineMax = 180;
+constexpr int kClearingPasses = 3;  // passes clearing room around pinned nodes, at most
 
 // A person's x centred under a union node at `unionX`.
 constexpr double kUnderUnion = kUnionHalf - kPersonHalf;
 // A union node's x centred on a person at `personX`.
 constexpr double kOverPerson = kPersonHalf - kUnionHalf;
+// The x distance of two partners placed around their union node by the
+// spacing alone: 60 to the node, which centred stands 60 + 18 from the first.
+constexpr double kCoupleDistance = 2 * kSpacingWithUnion + kOverPerson;
 
 int signOf(double value) { return (value > 0) - (value < 0); }
 
@@ -61,6 +72,7 @@ struct PlacementTables {
   std::vector<std::vector<int>> unions;    // person -> distinct unions, earliest first
   std::vector<int> persons;                // persons with unions, in `unionsByPerson` order
   std::vector<int> familySource;           // -1: none (or not a node)
+  std::vector<double> coupleDistance;      // union -> x distance its label needs, 0: standard
   std::vector<std::vector<int>> bySource;  // family source -> the nodes it is the source of
   std::vector<char> childOfUnion;
   std::vector<char> mirrored;
@@ -142,6 +154,14 @@ void readTables(PlacementTables& t, const std::vector<Node>& nodes,
     if (node < 0 || !t.unions[node].empty()) continue;
     t.unions[node] = distinctNodes(ids);
     if (!t.unions[node].empty()) t.persons.push_back(node);
+  }
+  t.coupleDistance.assign(n, 0);
+  for (const auto& [id, label] : indexes.libellesCouple) {
+    const int node = t.lookup(id);
+    if (node < 0 || !t.isUnion[node] || t.partners[node].size() != 2) continue;
+    const double distance =
+        kPersonWidth + largeurLibelleCouple(label, kLabelLineMax) + 2 * kLabelMargin;
+    if (distance > kCoupleDistance) t.coupleDistance[node] = distance;
   }
   t.familySource.assign(n, -1);
   for (const auto& [id, source] : indexes.parentUnionOfPerson) {
@@ -238,9 +258,28 @@ class Placement {
  private:
   // ---- Shared readings
 
+  // `a` stands left of `b`.
   double ecartMinimal(int a, int b, bool related) const {
-    if (!related) return kSpacingUnrelated;
-    return t_.isUnion[a] || t_.isUnion[b] ? kSpacingWithUnion : kSpacingPersons;
+    const double base = !related                         ? kSpacingUnrelated
+                        : t_.isUnion[a] || t_.isUnion[b] ? kSpacingWithUnion
+                                                         : kSpacingPersons;
+    return std::max(base, ecartLibelle(a, b));
+  }
+
+  // Room for a couple's label: its left partner and its union node, then its
+  // union node and its right partner, stand far enough apart that the
+  // partners, the node centred between them, are the couple's distance apart.
+  // 0 for any other pair, and for couples without a label.
+  double ecartLibelle(int a, int b) const {
+    const bool unionRight = t_.isUnion[b] && !t_.isUnion[a];
+    if (!unionRight && !(t_.isUnion[a] && !t_.isUnion[b])) return 0;
+    const int u = unionRight ? b : a;
+    const int partner = unionRight ? a : b;
+    const double distance = t_.coupleDistance[u];
+    if (distance == 0) return 0;
+    const std::vector<int>& partners = t_.partners[u];
+    if (std::find(partners.begin(), partners.end(), partner) == partners.end()) return 0;
+    return distance / 2 + (unionRight ? kOverPerson : -kOverPerson);
   }
 
   bool apparentes(int a, int b) const {

@@ -9,9 +9,13 @@
 
 #include "document/generator.hpp"
 #include "document/tests/family_builder.hpp"
+#include "drawing/geometry.hpp"
+#include "drawing/relation_geometry.hpp"
+#include "drawing/symbols.hpp"
 #include "layout/checks.hpp"
 #include "layout/family_order.hpp"
 #include "layout/generations.hpp"
+#include "layout/search.hpp"
 
 namespace zir {
 namespace {
@@ -237,6 +241,93 @@ TEST(Placement, NodesOutsideTheOrderAndBrokenIndexesDoNotStopIt) {
   EXPECT_DOUBLE_EQ(nodeOf(placed, "sis").position.x, 0);  // in no row
   EXPECT_EQ(placed.back().position.y, 34);
   EXPECT_EQ(checkGenerationsUnchanged(b.doc.nodes, placed, generations), Faults{});
+}
+
+// ---- Couple labels -------------------------------------------------------------
+
+// A father with two partners side by side, both couples dated to the day (the
+// first divorced), their daughter with an undated partner, and that
+// partner's parents, whom the refinement pulls together over their only child.
+FamilyBuilder twoCouplesOfOneFather() {
+  FamilyBuilder b;
+  b.person("sylvie", "", "femme").person("jean", "", "homme").person("marie", "", "femme");
+  b.person("eric", "1978").patient("camille", "1985").person("alex", "", "homme");
+  b.couple("u1", "jean", "sylvie", "1976-04-03");
+  RelationData& divorce = b.doc.edges.back().data;
+  divorce.structuralType = "divorce";
+  divorce.dateSeparation = "1979-06-01";
+  divorce.dateDivorce = "1980-11-20";
+  b.couple("u2", "jean", "marie", "1983-06-11");
+  b.child("u1", "eric").child("u2", "camille");
+  b.couple("u3", "camille", "alex");
+  b.person("robert", "", "homme").person("chantal", "", "femme");
+  b.couple("u4", "robert", "chantal", "1984-03-17").child("u4", "alex");
+  return b;
+}
+
+struct Box {
+  std::string what;
+  double left, top, right, bottom;
+};
+
+bool overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Every label as the canvas sets it (lines 12 high, the block's bottom 4
+// below the anchor, centred on it), and every person's symbol box.
+std::vector<Box> labelBoxes(const std::vector<Node>& placed, const std::vector<Edge>& edges) {
+  std::vector<Box> out;
+  for (const GeometrieRelation& g : geometrieRelations(placed, edges, Rendu::canevas)) {
+    if (!g.libelle) continue;
+    double width = 0;
+    for (const std::string& line : g.libelle->lignes) width = std::max(width, largeurTexte(line));
+    const Point a = g.libelle->ancre;
+    const double height = 12 * static_cast<double>(g.libelle->lignes.size());
+    out.push_back({g.libelle->texte, a.x - width / 2, a.y + 4 - height, a.x + width / 2, a.y + 4});
+  }
+  return out;
+}
+
+TEST(Placement, CoupleLabelsStandBetweenThePartnersClearOfSymbolsAndOfEachOther) {
+  const FamilyBuilder b = twoCouplesOfOneFather();
+  const std::string patient = indexPatientId(b.doc.nodes);
+  const IdMap<int> generations = computeGenerations(b.doc.nodes, b.doc.edges, patient);
+  const FamilyOrder indexes = ordonnerFamilles(b.doc.nodes, b.doc.edges, generations, patient);
+  const IdMap<std::size_t> byId = nodesByIdOf(b.doc.nodes);
+  PlacementPrepare refined(b.doc.nodes, byId, patient, generations, indexes);
+  refined.affiner(true);
+  const std::pair<const char*, std::vector<Node>> layouts[] = {
+      {"placed", place(b.doc)},
+      {"refined", refined.placer(indexes.order)},
+      {"laid out", organiserGenogramme(b.doc.nodes, b.doc.edges)},
+  };
+  for (const auto& [name, placed] : layouts) {
+    SCOPED_TRACE(name);
+    const std::vector<Box> labels = labelBoxes(placed, b.doc.edges);
+    ASSERT_EQ(labels.size(), 3U);
+    std::vector<Box> boxes = labels;
+    for (const Node& node : placed) {
+      if (!node.isPerson()) continue;
+      const Position& at = node.position;
+      boxes.push_back({node.id, at.x, at.y, at.x + 60, at.y + 60});
+    }
+    for (const Box& label : labels) {
+      for (const Box& other : boxes) {
+        if (&other != &label && other.what != label.what) {
+          EXPECT_FALSE(overlap(label, other)) << label.what << " over " << other.what;
+        }
+      }
+    }
+    // One line for each part of a label.
+    for (const GeometrieRelation& g : geometrieRelations(placed, b.doc.edges, Rendu::canevas)) {
+      if (!g.libelle) continue;
+      EXPECT_EQ(g.libelle->lignes.size(), partiesLibelle(g.libelle->texte).size());
+    }
+  }
+  // The couple without a label keeps the spacing of any other couple.
+  const std::vector<Node> placed = place(b.doc);
+  EXPECT_DOUBLE_EQ(nodeOf(placed, "camille").position.x - nodeOf(placed, "alex").position.x, 138);
 }
 
 // ---- The corpus --------------------------------------------------------------
