@@ -132,6 +132,7 @@ export class ControleurEditeur {
   private readonly versionsEnvoyees = [0, 0];
   private branchesCourantes: { cle: string; arbre: readonly Branche[] } | null = null;
   private tailleCourante: { cle: string; taille: number } | null = null;
+  private ageCourant: { cle: string; texte: string | null } | null = null;
   private analyseCourante: { cle: string; resultat: AnalyseFamille | null } | null = null;
   private projectionCourante: { resultat: AnalyseFamille; cle: string | null; projection: ProjectionAnalyse } | null =
     null;
@@ -433,7 +434,12 @@ export class ControleurEditeur {
   /** The index patient's age on `today` (local "YYYY-MM-DD"), whatever the mode; null when unknown. */
   age(today: string): string | null {
     const naissance = this.patientAffiche()?.data.metadata.identity.birthDate || this.dossier.birthDate || '';
-    return lectures.ageText(naissance, '', '', today, false);
+    // Read at every render of the editor: asked of the engine only when the date or the day changed.
+    const cle = `${naissance}|${today}|${currentLanguage()}`;
+    if (this.ageCourant?.cle !== cle) {
+      this.ageCourant = { cle, texte: lectures.ageText(naissance, '', '', today, false) };
+    }
+    return this.ageCourant.texte;
   }
 
   /** The SVG document the picture is drawn from: what the canvas shows, with the legend. */
