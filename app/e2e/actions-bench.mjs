@@ -5,15 +5,19 @@
 // typed in the member sheet under a mode until the sheet shows it.
 // Not a test: it prints medians and never fails on a figure.
 //   node e2e/actions-bench.mjs [runs]
+// With BENCH_PROFIL=1 the mode switches are traced (Chrome's performance
+// tools over CDP) and where the main thread spends them is printed.
 //
 // The application is built in the `mesure` mode (a production build in which
 // the editor is reachable as `window.editeurEssai`), into a temporary folder.
 import { readFile } from 'node:fs/promises';
 
 import { cpuNavigateur, median, ms, openGeneratedRecord, PERSONS } from './bench-editor.mjs';
+import { analyserTrace, CHUNKS_PROFIL, tracer } from './bench-profil.mjs';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const BUDGETS = { image: 1000, anonymat: 100, frappe: 16 };
+const PROFIL = Boolean(process.env.BENCH_PROFIL);
 
 // ---- Inside the page ---------------------------------------------------------
 
@@ -55,9 +59,11 @@ const inPage = {
         ? // An unnamed person stays "Sans nom" in every mode.
           () => noms().every((t) => t === '' || t === 'Sans nom' || code.test(t))
         : () => noms().every((t) => !code.test(t));
+    performance.mark('anonymat-debut');
     const debut = performance.now();
     controleur.operations.actions.choisirAnonymat(mode);
     const fin = await window.apresPeinture(pret);
+    performance.measure('anonymat', { start: 'anonymat-debut', end: fin });
     return fin - debut;
   },
 };
@@ -83,6 +89,9 @@ async function main() {
     name: 'actions-bench',
     recordId: 'patient-1765000000000-bench2',
     contextOptions: { acceptDownloads: true },
+    // Readable function names, and the bundle's parts apart, in a profile.
+    minify: !PROFIL,
+    ...(PROFIL ? { codeSplitting: CHUNKS_PROFIL } : {}),
   });
   try {
     await page.evaluate(inPage.installer);
@@ -147,6 +156,7 @@ async function main() {
     const versNoms = [];
     const cpuCodes = [];
     const cpuNoms = [];
+    const finTrace = PROFIL ? await tracer(page) : null;
     for (let i = 0; i < RUNS; i += 1) {
       let cpuAvant = cpuNavigateur();
       versCodes.push(await page.evaluate(inPage.anonymat, 'codes'));
@@ -155,6 +165,7 @@ async function main() {
       versNoms.push(await page.evaluate(inPage.anonymat, 'aucun'));
       cpuNoms.push(cpuNavigateur() - cpuAvant);
     }
+    if (finTrace) await analyserTrace(await finTrace(), 'anonymat');
 
     console.log(`mode switch to codes, redrawn: median ${ms(median(versCodes))} (budget ${BUDGETS.anonymat} ms)`);
     console.log(`mode switch back to names:     median ${ms(median(versNoms))} (budget ${BUDGETS.anonymat} ms)`);

@@ -94,20 +94,24 @@ async function generatedRecord(recordId) {
  * Builds the application, serves it, and opens the generated record in the
  * editor of a fresh Chromium profile (vault set up), once its persons are
  * drawn and the first layout has settled. `minify: false` keeps function
- * names readable in a profile; `beforeLoad(page)` runs before the page loads.
+ * names readable in a profile, `codeSplitting` (rolldown's output option)
+ * puts parts of the bundle in files of their own for it; `beforeLoad(page)`
+ * runs before the page loads.
  * Call `close()` when done.
  */
 export async function openGeneratedRecord({
   name,
   recordId,
   minify = true,
+  codeSplitting,
   contextOptions = {},
   beforeLoad = () => {},
 }) {
   const record = await generatedRecord(recordId);
   const outDir = await mkdtemp(join(tmpdir(), `${name}-`));
   const config = { root, configFile: resolve(root, 'vite.config.ts'), logLevel: 'warn' };
-  await build({ ...config, mode: 'mesure', build: { outDir, emptyOutDir: true, minify } });
+  const rolldownOptions = codeSplitting ? { output: { codeSplitting } } : {};
+  await build({ ...config, mode: 'mesure', build: { outDir, emptyOutDir: true, minify, rolldownOptions } });
   const server = await preview({ ...config, build: { outDir }, preview: { host: '127.0.0.1', port: 0 } });
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
   const close = async () => {

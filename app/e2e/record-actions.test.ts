@@ -356,6 +356,42 @@ describe('anonymity', () => {
     expect(question).not.toContain('E. B.');
   });
 
+  it('draws under a mode chosen again the changes made meanwhile with the names shown, and no name', async () => {
+    await ouvrir();
+    await choisir('anonymat-codes');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
+    await choisir('anonymat-aucun');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Emma Bastide');
+
+    // Emma renamed and given a son while the names are shown.
+    await page.evaluate(() => {
+      const c = window.editeurEssai!.controleur;
+      c.surClicNoeud('node-emma');
+      c.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', 'Zoé');
+      c.operations.ficheMembre.onAddRelation('enfant', { firstName: 'Noé', lastName: 'Bastide', gender: 'homme' });
+    });
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Zoé Bastide');
+    await expect.poll(() => page.locator('.vue-personne-nom').count()).toBe(4);
+
+    await choisir('anonymat-codes');
+    await expect.poll(() => nomSurCanevas('patient')).toBe('P1');
+    const noms = await page.locator('.vue-personne-nom').allTextContents();
+    expect(noms.toSorted()).toEqual(['P1', 'P2', 'P3', 'P4']);
+    // Nothing typed shows on the canvas, spoken labels included.
+    const canevas = await page
+      .locator('.react-flow')
+      .evaluate((el) =>
+        [el.textContent, ...[...el.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label'))].join(
+          '\n',
+        ),
+      );
+    for (const nom of [...NOMS_SAISIS, 'Zoé', 'Noé']) expect(canevas).not.toContain(nom);
+
+    await choisir('anonymat-aucun');
+    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Zoé Bastide');
+    expect(await page.locator('.vue-personne-nom').allTextContents()).toContain('Noé Bastide');
+  });
+
   it('titles an index patient without names "Dossier anonymisé" under a mode, the age kept', async () => {
     const sansNom = {
       ...FAMILLE,

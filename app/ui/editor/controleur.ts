@@ -91,6 +91,14 @@ export interface VueEditeur {
   foyers: Readonly<Record<string, string>>;
 }
 
+/** A view as the engine last answered it for one mode, with its nodes by id. */
+interface VueGardee {
+  cle: string;
+  vue: VueEditeur;
+  version: number;
+  parId: ReadonlyMap<string, VueNoeud>;
+}
+
 // Centring on a person found by the search box.
 const ZOOM_CENTRAGE = 1.1;
 const DUREE_CENTRAGE_MS = 400;
@@ -118,11 +126,13 @@ export class ControleurEditeur {
   private etat: EtatEditeur;
   private readonly abonnes = new Set<() => void>();
   private readonly ecritures: FileEcritures<PatientRecord>;
-  private vueCourante: { cle: string; vue: VueEditeur; version: number } | null = null;
-  private reelleCourante: { cle: string; vue: VueEditeur; version: number } | null = null;
-  private parId = new Map<string, VueNoeud>();
+  private readonly vuesParMode = new Map<ModeAnonymat, VueGardee>();
+  // The version of the engine's last answer for each of its two views: the
+  // real one and the one drawn under a mode (both modes share it).
+  private readonly versionsEnvoyees = [0, 0];
   private branchesCourantes: { cle: string; arbre: readonly Branche[] } | null = null;
   private tailleCourante: { cle: string; taille: number } | null = null;
+  private ageCourant: { cle: string; texte: string | null } | null = null;
   private analyseCourante: { cle: string; resultat: AnalyseFamille | null } | null = null;
   private projectionCourante: { resultat: AnalyseFamille; cle: string | null; projection: ProjectionAnalyse } | null =
     null;
@@ -245,11 +255,37 @@ export class ControleurEditeur {
    * option changed; parts equal to the previous lists are those same objects.
    */
   vue(): VueEditeur {
-    const { revision, foyer, renommage, evenements, anonymat } = this.etat;
-    const cle = JSON.stringify([revision, foyer, renommage, evenements, anonymat, currentLanguage()]);
-    if (this.vueCourante?.cle === cle) return this.vueCourante.vue;
-    // Only what changed since the lists held here crosses the seam and is parsed.
-    const avant = this.vueCourante;
+    return this.vuePour(this.etat.anonymat).vue;
+  }
+
+  /**
+   * The view with the data as entered. It is the canvas's own view unless an
+   * anonymity mode is on: the sheets and panels keep showing, and editing,
+   * the real names then.
+   */
+  vueReelle(): VueEditeur {
+    return this.vuePour('aucun').vue;
+  }
+
+  /**
+   * The lists drawn under `anonymat`. Each mode keeps its own: a switch of the
+   * mode and back, with the document unchanged, hands the canvas the very
+   * objects it drew before, without a word to the engine (the sheets keep the
+   * real view current under a mode, so the way back to the names is ready).
+   */
+  private vuePour(anonymat: ModeAnonymat): VueGardee {
+    const { revision, foyer, renommage, evenements } = this.etat;
+    const cle = JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
+    const gardee = this.vuesParMode.get(anonymat);
+    if (gardee?.cle === cle) return gardee;
+    // Only what changed since lists held here crosses the seam and is parsed:
+    // this mode's last lists while the engine still holds their answer, else
+    // the lists it answered last (a mode switched then sends what the mode changes).
+    const tenues = [...this.vuesParMode.values()].filter((v) => this.versionsEnvoyees.includes(v.version));
+    const avant =
+      gardee && tenues.includes(gardee)
+        ? gardee
+        : tenues.reduce<VueGardee | undefined>((a, v) => (a && a.version > v.version ? a : v), undefined);
     const changements = this.session.vueDepuis(
       { foyerSelectionne: foyer, renommage, evenements, anonymat },
       avant?.version ?? 0,
@@ -259,32 +295,10 @@ export class ControleurEditeur {
       edges: appliquerChangements(avant?.vue.edges ?? [], changements.edges),
       foyers: changements.foyers,
     };
-    this.vueCourante = { cle, vue, version: changements.version };
-    this.parId = new Map(vue.nodes.map((noeud) => [noeud.id, noeud]));
-    return vue;
-  }
-
-  /**
-   * The view with the data as entered. It is the canvas's own view unless an
-   * anonymity mode is on: the sheets and panels keep showing, and editing,
-   * the real names then.
-   */
-  vueReelle(): VueEditeur {
-    if (this.etat.anonymat === 'aucun') return this.vue();
-    const { revision, foyer, renommage, evenements } = this.etat;
-    const cle = JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
-    if (this.reelleCourante?.cle === cle) return this.reelleCourante.vue;
-    // Like the canvas's view, only what changed crosses the seam; the session
-    // keeps this view's last answer apart from the one drawn under the mode.
-    const avant = this.reelleCourante;
-    const changements = this.session.vueDepuis({ foyerSelectionne: foyer, renommage, evenements }, avant?.version ?? 0);
-    const vue: VueEditeur = {
-      nodes: appliquerChangements(avant?.vue.nodes ?? [], changements.nodes),
-      edges: appliquerChangements(avant?.vue.edges ?? [], changements.edges),
-      foyers: {},
-    };
-    this.reelleCourante = { cle, vue, version: changements.version };
-    return vue;
+    const nouvelle = { cle, vue, version: changements.version, parId: new Map(vue.nodes.map((n) => [n.id, n])) };
+    this.vuesParMode.set(anonymat, nouvelle);
+    this.versionsEnvoyees[anonymat === 'aucun' ? 0 : 1] = changements.version;
+    return nouvelle;
   }
 
   /**
@@ -420,7 +434,12 @@ export class ControleurEditeur {
   /** The index patient's age on `today` (local "YYYY-MM-DD"), whatever the mode; null when unknown. */
   age(today: string): string | null {
     const naissance = this.patientAffiche()?.data.metadata.identity.birthDate || this.dossier.birthDate || '';
-    return lectures.ageText(naissance, '', '', today, false);
+    // Read at every render of the editor: asked of the engine only when the date or the day changed.
+    const cle = `${naissance}|${today}|${currentLanguage()}`;
+    if (this.ageCourant?.cle !== cle) {
+      this.ageCourant = { cle, texte: lectures.ageText(naissance, '', '', today, false) };
+    }
+    return this.ageCourant.texte;
   }
 
   /** The SVG document the picture is drawn from: what the canvas shows, with the legend. */
@@ -473,8 +492,7 @@ export class ControleurEditeur {
 
   private noeud(id: string | null): VueNoeud | undefined {
     if (id === null) return undefined;
-    this.vue();
-    return this.parId.get(id);
+    return this.vuePour(this.etat.anonymat).parId.get(id);
   }
 
   /** The selected person, when it still exists. */

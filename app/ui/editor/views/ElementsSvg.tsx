@@ -1,7 +1,7 @@
 // Live SVG elements from an engine drawing. The engine writes attribute names
 // as SVG spells them (`stroke-width`, `clip-path`); React wants them in camel
 // case, and writes them back hyphenated.
-import { createElement, type ReactNode } from 'react';
+import { createElement, memo, type ReactNode } from 'react';
 
 import type { ElementSvg } from '../../../engine';
 
@@ -24,6 +24,8 @@ function element(e: ElementSvg, key: number): ReactNode {
   return createElement(e.kind, { ...proprietesSvg(e.attrs), key }, ...contenu);
 }
 
-export function ElementsSvg({ elements }: { elements: readonly ElementSvg[] }) {
+// Drawings are kept per content (see `memo.ts`): the same list drawn again,
+// as when a person is drawn under another anonymity mode, is left as it is.
+export const ElementsSvg = memo(function ElementsSvg({ elements }: { elements: readonly ElementSvg[] }) {
   return <>{elements.map(element)}</>;
-}
+});

@@ -61,21 +61,34 @@ describe('person drawings kept per metadata object', () => {
     // What an anonymity mode does to every person, and undoes when it goes off.
     const symboles = vi.spyOn(dessin, 'symbolePersonne');
     const notes = vi.spyOn(dessin, 'annotationsPersonne');
-    const reelle = personne({ firstName: 'Claire', lastName: 'Vidal', gender: 'femme', clinical: ['addiction'] });
+    const ecrit = {
+      household: 'Maison Vidal',
+      clinicalNotes: 'Suivie depuis 2019',
+      timeline: [{ date: '2019', type: 'sante', description: 'Hospitalisation' }],
+    };
+    const reelle = personne(
+      { firstName: 'Claire', lastName: 'Vidal', gender: 'femme', clinical: ['addiction'] },
+      ecrit,
+    );
     const symbole = symboleDe('p-3', reelle);
     const annotees = annotationsDe(reelle, 'fr', '2026-12-15');
-    const codee = personne({ ...reelle.identity, firstName: 'P3', lastName: '' });
+    // The mode also blanks the notes and the events' texts and renames the household.
+    const codee = personne(
+      { ...reelle.identity, firstName: 'P3', lastName: '' },
+      { household: 'Foyer A', clinicalNotes: '', timeline: [{ date: '2019', type: 'sante', description: '' }] },
+    );
     expect(symboleDe('p-3', codee)).toBe(symbole);
     expect(annotationsDe(codee, 'fr', '2026-12-15').nom.texte).toBe('P3');
-    const revenue = personne({ ...reelle.identity });
+    const revenue = personne({ ...reelle.identity }, ecrit);
     expect(symboleDe('p-3', revenue)).toBe(symbole);
     expect(annotationsDe(revenue, 'fr', '2026-12-15')).toBe(annotees);
     expect([symboles.mock.calls.length, notes.mock.calls.length]).toEqual([1, 2]);
 
-    // Anything else drawn changes the symbol: another gender, another node (its clip id).
-    const homme = symboleDe('p-3', personne({ ...reelle.identity, gender: 'homme' }));
+    // Anything else drawn changes the symbol: another gender, the patient mark, another node (its clip id).
+    const homme = symboleDe('p-3', personne({ ...reelle.identity, gender: 'homme' }, ecrit));
     expect(homme).not.toEqual(symbole);
+    expect(symboleDe('p-3', personne(reelle.identity, { ...ecrit, isPatient: true }))).not.toEqual(symbole);
     expect(JSON.stringify(symboleDe('p-4', codee))).toContain('clin-p-4');
-    expect(symboles.mock.calls.length).toBe(3);
+    expect(symboles.mock.calls.length).toBe(4);
   });
 });

@@ -2,8 +2,9 @@
 // editor keeps an unchanged person's metadata identical between renders, so a
 // redraw (a move, a selection, another person's edit) costs a lookup. A new
 // object with a content already drawn (every person when the anonymity mode
-// changes, and back) is found again by its content: a symbol does not depend
-// on the names, so the names are left out of its key.
+// changes, and back) is found again by its content: a symbol is drawn from
+// the identity but for the names, and the patient mark, so that is its key
+// (what a mode blanks, names, notes, event texts and household, is not in it).
 import { dessin, type AnnotationsPersonne, type ElementSvg } from '../../../engine';
 import type { MetadonneesPersonne } from './types';
 
@@ -39,13 +40,13 @@ function memoParObjet<O extends object, T>(
   };
 }
 
-const sansNoms = (metadata: MetadonneesPersonne) =>
-  JSON.stringify({ ...metadata, identity: { ...metadata.identity, firstName: undefined, lastName: undefined } });
+const dessineDuSymbole = (metadata: MetadonneesPersonne) =>
+  JSON.stringify([{ ...metadata.identity, firstName: undefined, lastName: undefined }, metadata.isPatient === true]);
 
 const symboles = memoParObjet(
   (metadata: MetadonneesPersonne, id: string) =>
     dessin.symbolePersonne({ id, type: 'genogram', position: { x: 0, y: 0 }, data: { metadata } }),
-  (metadata, id) => `${id}\u0000${sansNoms(metadata)}`,
+  (metadata, id) => `${id}\u0000${dessineDuSymbole(metadata)}`,
 );
 
 /** The symbol of node `id` (its clinical clip is named after the id). */

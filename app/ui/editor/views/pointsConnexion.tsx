@@ -1,3 +1,5 @@
+import { memo } from 'react';
+
 import { ConnectionPoint, type CanvasSide } from '../../canvas';
 
 export interface PointConnexion {
@@ -22,8 +24,10 @@ export const POINTS_UNION: readonly PointConnexion[] = [
  * One point per name: the canvas joins lines loosely, so a line both leaves
  * and arrives by a source point of the right name. A second point per name
  * would double what the canvas measures and watches on every node.
+ * The points never change with what the node shows: a person drawn again
+ * (a new name, another anonymity mode) leaves them as they are.
  */
-export function PointsConnexion({ points }: { points: readonly PointConnexion[] }) {
+export const PointsConnexion = memo(function PointsConnexion({ points }: { points: readonly PointConnexion[] }) {
   return (
     <>
       {points.map(({ id, side }) => (
@@ -31,4 +35,4 @@ export function PointsConnexion({ points }: { points: readonly PointConnexion[] 
       ))}
     </>
   );
-}
+});
