@@ -1,24 +1,16 @@
 // Help, user guide and guided tour on the real application: what the help
 // lists, how the guide is read, and tours played on the home screen and on the
 // example record, with their waiting texts and their ways out.
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import type { BrowserContext, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier, openApp, TERMS_STORAGE } from './browser';
 import { setUpVault } from './journeys';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
+const chromium = chromiumDuFichier();
 
 async function freshApp(): Promise<{ context: BrowserContext; page: Page }> {
-  const opened = await openApp(browser, { storage: TERMS, viewport: { width: 1280, height: 800 } });
+  const opened = await openApp(chromium.browser, { storage: TERMS_STORAGE, viewport: { width: 1280, height: 800 } });
   await setUpVault(opened.page, undefined, false);
   return opened;
 }
