@@ -8,22 +8,12 @@ import { promisify } from 'node:util';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
 import { createServer, preview } from 'vite';
+import { launchChromium } from './chromium.mjs';
 import { seedRecords } from './seed-records.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const outDir = resolve(here, '../../build/screenshots');
-const FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 const ACCEPTED = { 'genogramme-cgv-acceptees': JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' }) };
 // The welcome panel already seen, so that the other screens show as they are used day to day.
@@ -659,7 +649,7 @@ async function shootDevPages() {
     },
   });
   await dev.listen();
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+  const browser = await launchChromium();
   try {
     for (const shot of selected) {
       const context = await browser.newContext({ locale: shot.locale, viewport: shot.viewport });
@@ -688,7 +678,7 @@ const server = await preview({
   preview: { host: '127.0.0.1', port: 0 },
 });
 const { port } = server.httpServer.address();
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+const browser = await launchChromium();
 try {
   for (const shot of shots.filter(wanted)) {
     const context = await browser.newContext({
