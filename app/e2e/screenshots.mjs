@@ -8,8 +8,9 @@ import { promisify } from 'node:util';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { createServer, preview } from 'vite';
+import { preview } from 'vite';
 import { launchChromium } from './chromium.mjs';
+import { startDevServer } from './dev-server.mjs';
 import { seedRecords } from './seed-records.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -631,24 +632,7 @@ const wanted = (shot) => asked.length === 0 || asked.includes(shot.name);
 async function shootDevPages() {
   const selected = devShots.filter(wanted);
   if (selected.length === 0) return;
-  const dev = await createServer({
-    root: resolve(here, '..'),
-    configFile: resolve(here, '../vite.config.ts'),
-    logLevel: 'warn',
-    server: { host: '127.0.0.1', port: 0, hmr: false, ws: false },
-    optimizeDeps: {
-      noDiscovery: true,
-      include: [
-        'react',
-        'react/jsx-runtime',
-        'react/jsx-dev-runtime',
-        'react-dom',
-        'react-dom/client',
-        '@xyflow/react',
-      ],
-    },
-  });
-  await dev.listen();
+  const dev = await startDevServer();
   const browser = await launchChromium();
   try {
     for (const shot of selected) {
