@@ -1,24 +1,14 @@
 // The real shell binary under Xvfb, driven through its own bridge.
 import assert from 'node:assert/strict';
 import { execFile, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { once } from 'node:events';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import {
-  chooseFolderInDialog,
-  fillField,
-  openShell,
-  pressButton,
-  shellEnvironment,
-  startDriver,
-  startShellJourney,
-  startXvfb,
-} from './webdriver.mjs';
+import { chooseFolderInDialog, fillField, openShell, pressButton, startShellJourney } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -37,38 +27,28 @@ const POLICY =
   "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'";
 
 describe('desktop shell', () => {
-  let xvfb;
-  let driver;
+  let journey;
   let shell;
-  let home;
   let files;
   let otherOrigin;
   let env;
   const otherOriginHits = [];
 
   before(async () => {
-    home = mkdtempSync(join(tmpdir(), 'zir-shell-home-'));
-    files = mkdtempSync(join(tmpdir(), 'zir-shell-files-'));
-    xvfb = await startXvfb();
-    // The system's error texts are asserted in English.
-    env = { ...shellEnvironment(xvfb.display, home), LC_ALL: 'C.UTF-8' };
-    driver = await startDriver(env);
     otherOrigin = createServer((request, response) => {
       otherOriginHits.push(request.url);
       response.setHeader('access-control-allow-origin', '*');
       response.end('secret');
     }).listen(0, '127.0.0.1');
     await once(otherOrigin, 'listening');
-    shell = await openShell(driver.base, BINARY);
+    // The system's error texts are asserted in English.
+    journey = await startShellJourney(BINARY, 'shell', { LC_ALL: 'C.UTF-8' });
+    ({ shell, files, env } = journey);
   });
 
   after(async () => {
-    await shell?.close().catch(() => {});
-    await driver?.stop();
-    xvfb?.stop();
     otherOrigin?.close();
-    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    rmSync(files, { recursive: true, force: true });
+    await journey?.stop();
   });
 
   test('shows the embedded front end from its own origin, under the policy', async () => {
@@ -101,7 +81,7 @@ describe('desktop shell', () => {
     // a few hundred bytes, the first screen tens of kilobytes.
     mkdirSync(join(ROOT, 'build/screenshots'), { recursive: true });
     for (let attempt = 0; attempt < 40; attempt += 1) {
-      await promisify(execFile)('import', ['-display', xvfb.display, '-window', 'root', SCREENSHOT]);
+      await promisify(execFile)('import', ['-display', journey.xvfb.display, '-window', 'root', SCREENSHOT]);
       if (statSync(SCREENSHOT).size > 10_000) break;
       await new Promise((resolve) => setTimeout(resolve, 250));
     }
@@ -315,7 +295,8 @@ describe('desktop shell', () => {
     assert.deepEqual(stored, { value: true });
 
     await shell.close();
-    shell = await openShell(driver.base, BINARY);
+    shell = await openShell(journey.driver.base, BINARY);
+    journey.shell = shell;
     await shell.waitFor(() => document.readyState === 'complete', 'the page after restart');
     const restored = await shell.run(async () => {
       const db = await new Promise((resolve, reject) => {
@@ -354,7 +335,8 @@ describe('desktop shell', () => {
     assert.equal(closed.status, 0, String(closed.stderr));
     await waitUntil(async () => (await shell.url().then(() => false, () => true)), 'the shell to end');
     await shell.close().catch(() => {});
-    shell = await openShell(driver.base, BINARY);
+    shell = await openShell(journey.driver.base, BINARY);
+    journey.shell = shell;
     await shell.waitFor(() => document.readyState === 'complete', 'the page after restart');
     const kept = await shell.run(() => localStorage.getItem('zir-e2e-fermeture'));
     assert.deepEqual(kept, { value: 'écrit avant la fermeture' });
