@@ -1,6 +1,6 @@
 // Debian's Chromium driven by playwright-core, one fresh profile per page.
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, inject } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, inject } from 'vitest';
 
 import { launchChromium } from './chromium.mjs';
 
@@ -10,18 +10,24 @@ export function launchBrowser(): Promise<Browser> {
 
 /**
  * One Chromium for a file's journeys, started before the first and closed after
- * the last; every profile a journey opened is closed after it.
+ * the last. The profiles a journey opened are closed after it; those opened
+ * before it (a group's shared page) stay open for the next.
  */
 export function chromiumDuFichier(): { readonly browser: Browser } {
   let browser: Browser | undefined;
+  let avant = new Set<BrowserContext>();
   beforeAll(async () => {
     browser = await launchBrowser();
   });
   afterAll(async () => {
     await browser?.close();
   });
+  beforeEach(() => {
+    avant = new Set(browser?.contexts());
+  });
   afterEach(async () => {
-    await Promise.all(browser?.contexts().map((context) => context.close()) ?? []);
+    const ouverts = browser?.contexts().filter((context) => !avant.has(context)) ?? [];
+    await Promise.all(ouverts.map((context) => context.close()));
   });
   return {
     get browser() {
