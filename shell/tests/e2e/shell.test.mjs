@@ -8,7 +8,14 @@ import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { chooseFolderInDialog, fillField, openShell, pressButton, startShellJourney } from './webdriver.mjs';
+import {
+  chooseFolderInDialog,
+  fillField,
+  openShell,
+  pressButton,
+  startShellJourney,
+  userAtDisplay,
+} from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -32,6 +39,7 @@ describe('desktop shell', () => {
   let files;
   let otherOrigin;
   let env;
+  let user;
   const otherOriginHits = [];
 
   before(async () => {
@@ -44,6 +52,7 @@ describe('desktop shell', () => {
     // The system's error texts are asserted in English.
     journey = await startShellJourney(BINARY, 'shell', { LC_ALL: 'C.UTF-8' });
     ({ shell, files, env } = journey);
+    user = userAtDisplay(env);
   });
 
   after(async () => {
@@ -152,19 +161,12 @@ describe('desktop shell', () => {
     assert.equal(spawnSync('test', ['-e', target]).status, 1);
   });
 
-  // The user is played by events sent to the X server.
-  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
-  const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
-  // There is no window manager: the test gives a new dialog the keyboard focus itself.
-  const focusNewWindow = (before, what) =>
-    waitUntil(() => {
-      const dialog = visibleWindows().find((id) => id && !before.has(id));
-      return dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0;
-    }, what);
+  const xdotool = (...args) => user.xdotool(...args);
+  const visibleWindows = () => user.visibleWindows();
 
   test('dialogs answer only once the user has, through native windows', async () => {
     const ask = async (commande, args, keys) => {
-      const before = new Set(visibleWindows());
+      const before = visibleWindows();
       await shell.run((c, a) => {
         window.__reponse = 'en attente';
         window.__ziridarivoNatif.invoke(c, a).then(
@@ -172,7 +174,7 @@ describe('desktop shell', () => {
           (error) => (window.__reponse = `refus: ${error.message}`),
         );
       }, commande, args);
-      await focusNewWindow(before, `the dialog of ${commande}`);
+      await user.focusNewWindow(before, `the dialog of ${commande}`, 10_000);
       await new Promise((resolve) => setTimeout(resolve, 300));
       assert.deepEqual(await shell.run(() => window.__reponse), { value: 'en attente' }, commande);
       for (const key of keys) xdotool(...key);
@@ -222,9 +224,9 @@ describe('desktop shell', () => {
     await shell.waitFor(() => document.querySelector('[data-ecran="erreur"]') !== null, 'the error screen');
 
     const chosen = join(files, 'journal du poste.txt');
-    const before = new Set(visibleWindows());
+    const before = visibleWindows();
     await shell.run(() => document.querySelectorAll('[data-ecran="erreur"] .ecran-erreur-actions button')[1].click());
-    await focusNewWindow(before, 'the save dialog');
+    await user.focusNewWindow(before, 'the save dialog', 10_000);
     // The file chooser's name field holds the proposed name, selected.
     await new Promise((resolve) => setTimeout(resolve, 300));
     for (const key of [['key', 'ctrl+a'], ['type', chosen], ['key', 'Return']]) xdotool(...key);
@@ -331,7 +333,7 @@ describe('desktop shell', () => {
       });
     });
     // The close button, as the window manager reports it.
-    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows().filter(Boolean)], { env, timeout: 30_000 });
+    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows()], { env, timeout: 30_000 });
     assert.equal(closed.status, 0, String(closed.stderr));
     await waitUntil(async () => (await shell.url().then(() => false, () => true)), 'the shell to end');
     await shell.close().catch(() => {});
@@ -348,17 +350,19 @@ describe('record export from the editor', () => {
   let shell;
   let files;
   let env;
+  let user;
 
   before(async () => {
     // The texts the journey reads are the French ones.
     journey = await startShellJourney(BINARY, 'shell', { LANGUAGE: 'fr' });
     ({ shell, files, env } = journey);
+    user = userAtDisplay(env);
   });
 
   after(() => journey?.stop());
 
-  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
-  const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
+  const xdotool = (...args) => user.xdotool(...args);
+  const visibleWindows = () => user.visibleWindows();
 
   const press = (scope, text) => pressButton(shell, scope, text);
   const fill = (scope, label, value) => fillField(shell, scope, label, value);
@@ -403,15 +407,11 @@ describe('record export from the editor', () => {
 
   /** Chooses the export item; answers the native save dialog's window once it has the focus. */
   async function exportDialog() {
-    const before = new Set(visibleWindows());
+    const before = visibleWindows();
     await shell.run(() => document.querySelector('[data-visite="menu-actions"]').click());
     await shown('[role="menu"] [data-action="exporter"]');
     await shell.run(() => document.querySelector('[role="menu"] [data-action="exporter"]').click());
-    let dialog;
-    await waitUntil(() => {
-      dialog = visibleWindows().find((id) => id && !before.has(id));
-      return dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0;
-    }, 'the save dialog');
+    const dialog = await user.focusNewWindow(before, 'the save dialog', 10_000);
     // The file chooser's name field holds the proposed name, selected.
     await new Promise((resolve) => setTimeout(resolve, 300));
     return dialog;
@@ -451,7 +451,7 @@ describe('record export from the editor', () => {
     // Cancelled: no file, and the record is not written again.
     const dialog = await exportDialog();
     xdotool('key', 'Escape');
-    await waitUntil(() => !visibleWindows().includes(dialog), 'the dialog to close');
+    await waitUntil(() => !visibleWindows().has(dialog), 'the dialog to close');
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.deepEqual(readdirSync(files), ['sauvegarde choisie.json']);
     assert.equal((await storedRecords()).value, exported);
