@@ -20,7 +20,7 @@ describe('isKeyedObject', () => {
     ['a number', 0, false],
     ['a boolean', true, false],
     ['a function', () => ({}), false],
-  ])('%s → %s', (_name, value, expected) => {
+  ])('%s', (_name, value, expected) => {
     expect(isKeyedObject(value)).toBe(expected);
   });
 });
