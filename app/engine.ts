@@ -224,23 +224,8 @@ export const dessin = {
    * points, the two nodes (null while their positions are unknown) and, for a
    * couple line, the partner on the union's other half.
    */
-  dessinRelationCanevas: (
-    relation: RelationDessin,
-    pointSource: PointDessin,
-    pointCible: PointDessin,
-    source: NoeudDessin | null,
-    cible: NoeudDessin | null,
-    autrePartenaire: NoeudDessin | null,
-  ) =>
-    appeler<DessinRelationCanevas>(
-      'dessinRelationCanevas',
-      relation,
-      pointSource,
-      pointCible,
-      source,
-      cible,
-      autrePartenaire,
-    ),
+  dessinRelationCanevas: (...demande: DemandeDessinRelation) =>
+    appeler<DessinRelationCanevas>('dessinRelationCanevas', ...demande),
   /**
    * Several relations in one call, each given as the arguments of
    * `dessinRelationCanevas`: the drawings in the same order.

@@ -3,16 +3,14 @@
 // profile to one screen; no critical or serious finding may remain there.
 import { createRequire } from 'node:module';
 
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier, openApp, TERMS_STORAGE } from './browser';
 import { FAMILLE_CLAVIER, FAMILLE_CLAVIER_FOYER } from './famille-clavier';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
-
 /**
  * Rules switched off everywhere, each with its reason. (None: a rule is
  * switched off only when its finding is not a fault of this application.)
@@ -68,22 +66,12 @@ interface Constat {
   cibles: string[];
 }
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
-async function demarrer(storage: Record<string, string> = TERMS): Promise<void> {
-  ({ context, page } = await openApp(browser, { storage, viewport: { width: 1280, height: 800 } }));
+async function demarrer(storage: Record<string, string> = TERMS_STORAGE): Promise<void> {
+  ({ page } = await openApp(chromium.browser, { storage, viewport: { width: 1280, height: 800 } }));
   page.on('dialog', (dialog) => void dialog.accept());
 }
 

@@ -2,15 +2,14 @@
 // cannot be driven, so the stored choice is a real folder of the origin's
 // private file system, written through the real File System Access calls.
 // On the development server, where the open editor is `window.editeurEssai`.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { describe, expect, inject, it } from 'vitest';
 
-import type { EtatEditeur } from '../ui/editor';
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier, openApp, TERMS_STORAGE } from './browser';
+import { etatEditeur } from './dossier-ouvert';
 import { lien, union } from './fixtures';
 import { PASSWORD, readStore, seedPatients, setUpVault, unlock } from './journeys';
 
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 const DOSSIER_COPIES = 'copies-cabinet';
 
 const personne = (id: string, firstName: string, lastName: string, gender: string, extra: object = {}) => ({
@@ -42,20 +41,11 @@ const FAMILLE = {
 };
 const FICHIER = 'genogramme-zoe-d-arcy-unal-zoe042.json';
 
-let browser: Browser;
 let context: BrowserContext;
 let page: Page;
 let consoleErreurs: string[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
 declare global {
   interface Window {
@@ -73,8 +63,8 @@ declare global {
  */
 async function preparer(options: { permission?: PermissionState } = {}): Promise<void> {
   consoleErreurs = [];
-  ({ context, page } = await openApp(browser, {
-    storage: TERMS,
+  ({ context, page } = await openApp(chromium.browser, {
+    storage: TERMS_STORAGE,
     viewport: { width: 1280, height: 800 },
     url: inject('devUrl'),
   }));
@@ -123,7 +113,7 @@ async function ouvrirDossier(): Promise<void> {
   await page.waitForFunction(() => window.editeurEssai !== undefined);
 }
 
-const etat = () => page.evaluate(() => window.editeurEssai!.controleur.getSnapshot()) as Promise<EtatEditeur>;
+const etat = () => etatEditeur(page);
 const copies = () => page.evaluate(() => window.copiesOuvertes);
 const chip = () => page.locator('.pastille-bouton');
 
@@ -349,7 +339,7 @@ describe('the backup chip', () => {
     await page.locator('.react-flow__pane').click({ position: { x: 300, y: 400 } });
     await popover.waitFor({ state: 'detached' });
 
-    // Its action is the export; once handed to the browser, the reminder goes.
+    // Its action is the export; once handed to the chromium.browser, the reminder goes.
     await bouton.click();
     const telechargement = page.waitForEvent('download');
     await popover.getByRole('button', { name: 'Exporter maintenant' }).click();

@@ -8,25 +8,15 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
 import { build, preview } from 'vite';
 
 import createZiridarivoEngine from '../generated/ziridarivo-engine.mjs';
+import { launchChromium } from './chromium.mjs';
 import { seedRecords } from './seed-records.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 export const PERSONS = 300;
 const SEED = 7;
-const FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 const TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });
 const PASSWORD = 'Rivière-Gel-2031';
 
@@ -113,7 +103,7 @@ export async function openGeneratedRecord({
   const rolldownOptions = codeSplitting ? { output: { codeSplitting } } : {};
   await build({ ...config, mode: 'mesure', build: { outDir, emptyOutDir: true, minify, rolldownOptions } });
   const server = await preview({ ...config, build: { outDir }, preview: { host: '127.0.0.1', port: 0 } });
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+  const browser = await launchChromium();
   const close = async () => {
     await browser.close();
     await server.close();

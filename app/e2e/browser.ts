@@ -1,20 +1,40 @@
 // Debian's Chromium driven by playwright-core, one fresh profile per page.
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
-import { inject } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, beforeEach, inject } from 'vitest';
 
-export const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
+import { launchChromium } from './chromium.mjs';
 
 export function launchBrowser(): Promise<Browser> {
-  return chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_FLAGS });
+  return launchChromium();
+}
+
+/**
+ * One Chromium for a file's journeys, started before the first and closed after
+ * the last. The profiles a journey opened are closed after it; those opened
+ * before it (a group's shared page) stay open for the next.
+ */
+export function chromiumDuFichier(): { readonly browser: Browser } {
+  let browser: Browser | undefined;
+  let avant = new Set<BrowserContext>();
+  beforeAll(async () => {
+    browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+  beforeEach(() => {
+    avant = new Set(browser?.contexts());
+  });
+  afterEach(async () => {
+    const ouverts = browser?.contexts().filter((context) => !avant.has(context)) ?? [];
+    await Promise.all(ouverts.map((context) => context.close()));
+  });
+  return {
+    get browser() {
+      if (!browser) throw new Error('Chromium is started before the first journey');
+      return browser;
+    },
+  };
 }
 
 export function appUrl(): string {
@@ -59,6 +79,20 @@ export async function openApp(
   return { context, page };
 }
 
+/** A page in a new profile whose Web Storage throws on every access, with the application loaded. */
+export async function openAppWithoutWebStorage(browser: Browser): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext({ locale: 'fr-FR' });
+  await context.addInitScript(() => {
+    const refuse = () => {
+      throw new DOMException('refused', 'SecurityError');
+    };
+    Object.defineProperty(window, 'localStorage', { get: refuse });
+  });
+  const page = await context.newPage();
+  await page.goto(appUrl());
+  return { context, page };
+}
+
 /** The storage modules as the harness page exposes them. */
 export interface Harness {
   vault: typeof import('../storage/vault');
@@ -99,3 +133,6 @@ export function openHarness(browser: Browser): Promise<{ context: BrowserContext
 }
 
 export const ACCEPTED_TERMS = JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' });
+
+/** The Web Storage entry of terms already accepted, for journeys that start past them. */
+export const TERMS_STORAGE = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };

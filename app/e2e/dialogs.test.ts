@@ -1,9 +1,9 @@
 // The focus trap every modal view uses (e2e/dialogs-harness.html), driven by
 // real key presses: Tab is the browser's own, so its order is what a user gets.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { beforeEach, describe, expect, it } from 'vitest';
 
-import { launchBrowser, openTestPage } from './browser';
+import { chromiumDuFichier, openTestPage } from './browser';
 
 declare global {
   interface Window {
@@ -11,20 +11,12 @@ declare global {
   }
 }
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 beforeEach(async () => {
-  ({ context, page } = await openTestPage(browser, 'dialogs-harness'));
+  ({ page } = await openTestPage(chromium.browser, 'dialogs-harness'));
 });
-afterEach(() => context.close());
 
 /** The page's body, the element `avant` focused. */
 async function montrer(html: string): Promise<void> {

@@ -1,10 +1,10 @@
 // Opening one seeded record in the editor of the development server, where
 // the open editor is reachable as `window.editeurEssai`.
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { inject } from 'vitest';
+import { afterEach, beforeEach, expect, inject } from 'vitest';
 
 import type { EtatEditeur } from '../ui/editor';
-import { ACCEPTED_TERMS, openApp } from './browser';
+import { chromiumDuFichier, openApp, TERMS_STORAGE } from './browser';
 import { lien, union } from './fixtures';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 
@@ -32,8 +32,41 @@ export const dossier = (id: string, firstName: string, lastName: string, nodes: 
 export interface EditeurOuvert {
   context: BrowserContext;
   page: Page;
-  /** What the page wrote to the console as errors. */
+  /** What the page wrote to the console as errors, and the errors it did not catch. */
   erreurs: string[];
+}
+
+export interface OptionsDev {
+  /** The interface language stored before the start (the browser's unless told). */
+  langue?: string;
+  viewport?: { width: number; height: number };
+  timezoneId?: string;
+}
+
+/** A fresh profile on the development server, the terms already accepted, its errors collected. */
+export async function ouvrirPageDev(browser: Browser, options: OptionsDev = {}): Promise<EditeurOuvert> {
+  const erreurs: string[] = [];
+  const { context, page } = await openApp(browser, {
+    storage: options.langue ? { ...TERMS_STORAGE, 'genogramme-langue': options.langue } : TERMS_STORAGE,
+    viewport: options.viewport ?? { width: 1280, height: 800 },
+    ...(options.timezoneId ? { timezoneId: options.timezoneId } : {}),
+    url: inject('devUrl'),
+    beforeLoad: (nouvelle) => {
+      nouvelle.on('pageerror', (error) => erreurs.push(error.message));
+      nouvelle.on('console', (message) => {
+        // The development server's live reload is off: its socket's refusal is no fault of the page.
+        if (message.type() === 'error' && !/websocket|\[vite\]/i.test(message.text())) erreurs.push(message.text());
+      });
+    },
+  });
+  return { context, page, erreurs };
+}
+
+/** From the home screen, the record's card opened: the editor is reachable as `window.editeurEssai`. */
+export async function ouvrirCarte(page: Page, id: string): Promise<void> {
+  await page.locator(`[data-dossier="${id}"] .carte-ouvrir`).click();
+  await page.locator('[data-ecran="editeur"]').waitFor();
+  await page.waitForFunction(() => window.editeurEssai !== undefined);
 }
 
 /** A fresh profile holding the record, the vault set up and the record open, its persons drawn. */
@@ -42,25 +75,34 @@ export async function ouvrirDossier(
   record: { id: string; nodes: object[] },
   viewport = { width: 1280, height: 800 },
 ): Promise<EditeurOuvert> {
-  const erreurs: string[] = [];
-  const { context, page } = await openApp(browser, {
-    storage: { 'genogramme-cgv-acceptees': ACCEPTED_TERMS },
-    viewport,
-    url: inject('devUrl'),
-    beforeLoad: (nouvelle) =>
-      nouvelle.on('console', (message) => {
-        // The development server's live reload is off: its socket's refusal is no fault of the page.
-        if (message.type() === 'error' && !/WebSocket|\[vite\]/.test(message.text())) erreurs.push(message.text());
-      }),
-  });
+  const ouvert = await ouvrirPageDev(browser, { viewport });
+  const { page } = ouvert;
   await seedPatients(page, [record]);
   await setUpVault(page, PASSWORD, false);
-  await page.locator(`[data-dossier="${record.id}"] .carte-ouvrir`).click();
-  await page.locator('[data-ecran="editeur"]').waitFor();
-  await page.waitForFunction(() => window.editeurEssai !== undefined);
+  await ouvrirCarte(page, record.id);
   const derniere = (record.nodes as Array<{ id: string; type: string }>).filter((n) => n.type === 'genogram').at(-1)!;
   await page.locator(`.react-flow__node[data-id="${derniere.id}"] .vue-personne-symbole`).waitFor();
-  return { context, page, erreurs };
+  return ouvert;
+}
+
+/**
+ * For each journey of the file, the record open in a fresh profile, handed to
+ * `recevoir`; after the journey, no error on the page.
+ */
+export function dossierOuvertAChaqueTest(
+  record: { id: string; nodes: object[] },
+  recevoir: (ouvert: EditeurOuvert) => void,
+): void {
+  const chromium = chromiumDuFichier();
+  let erreurs: string[] = [];
+  beforeEach(async () => {
+    const ouvert = await ouvrirDossier(chromium.browser, record);
+    erreurs = ouvert.erreurs;
+    recevoir(ouvert);
+  });
+  afterEach(() => {
+    expect(erreurs).toEqual([]);
+  });
 }
 
 export const etatEditeur = (page: Page) =>

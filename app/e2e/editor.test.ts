@@ -3,15 +3,13 @@
 // `window.editeurEssai`: its operations stand in for the controls (toolbar,
 // sheets) that call them. One journey checks the production build, where that
 // handle must not exist.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import type { EtatEditeur } from '../ui/editor';
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier, openApp, TERMS_STORAGE } from './browser';
+import { etatEditeur, ouvrirCarte, ouvrirPageDev } from './dossier-ouvert';
 import { PASSWORD, seedPatients, setUpVault, unlock } from './journeys';
 import { lien, union } from './fixtures';
-
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 
 // Three generations: Paul and Jeanne, married, with Hugo and Léa (the index
 // patient); Léa and Marc, living together, with Emma and Noé. Hugo and Léa
@@ -65,33 +63,14 @@ const FAMILLE = {
   ],
 };
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 let erreursConsole: string[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
 /** The application from the development server, at the vault set-up screen. */
 async function ouvrirDev(): Promise<void> {
-  erreursConsole = [];
-  ({ context, page } = await openApp(browser, {
-    storage: TERMS,
-    viewport: { width: 1280, height: 800 },
-    url: inject('devUrl'),
-    beforeLoad: (nouvelle) =>
-      nouvelle.on('console', (message) => {
-        if (message.type() === 'error') erreursConsole.push(message.text());
-      }),
-  }));
+  ({ page, erreurs: erreursConsole } = await ouvrirPageDev(chromium.browser));
 }
 
 const noeud = (id: string) => page.locator(`.react-flow__node[data-id="${id}"]`);
@@ -105,9 +84,7 @@ const selectionnees = () =>
 
 /** Opens Léa Roux's record from the home screen and waits for the canvas to have measured it. */
 async function ouvrirDossier(): Promise<void> {
-  await page.getByRole('button', { name: 'Ouvrir le dossier de Léa Roux' }).click();
-  await page.locator('[data-ecran="editeur"]').waitFor();
-  await page.waitForFunction(() => window.editeurEssai !== undefined);
+  await ouvrirCarte(page, FAMILLE.id);
   await noeud('node-noe').locator('.vue-personne-nom').waitFor();
 }
 
@@ -119,7 +96,7 @@ async function ouvrirFamille(): Promise<void> {
   await ouvrirDossier();
 }
 
-const etat = () => page.evaluate(() => window.editeurEssai!.controleur.getSnapshot()) as Promise<EtatEditeur>;
+const etat = () => etatEditeur(page);
 
 /** Every node's position, by id, as the editor holds them. */
 const positions = () =>
@@ -152,7 +129,7 @@ const cliquerFond = () => page.locator('.react-flow__pane').click({ position: { 
 
 describe('genogram editor', () => {
   it('opens a record from the home screen of the built application, selects on click and leads back to the list', async () => {
-    ({ context, page } = await openApp(browser, { storage: TERMS }));
+    ({ page } = await openApp(chromium.browser, { storage: TERMS_STORAGE }));
     await setUpVault(page, PASSWORD, false);
     await page.getByRole('button', { name: '+ Nouveau dossier' }).click();
     await page.getByLabel('Prénom').fill('Léa');

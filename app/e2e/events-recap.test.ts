@@ -4,14 +4,13 @@
 // reachable as `window.editeurEssai`.
 import { readFile } from 'node:fs/promises';
 
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier } from './browser';
+import { ouvrirPageDev } from './dossier-ouvert';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 import { lien, union } from './fixtures';
-
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 
 const personne = (id: string, identity: object, extra: object = {}) => ({
   id,
@@ -80,35 +79,14 @@ const FAMILLE = {
   ],
 };
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 let erreursConsole: string[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
 /** A fresh profile holding `dossiers`, the vault set up, the record of `nom` open in the editor. */
 async function ouvrir(dossiers: object[], nom: string, timezoneId?: string): Promise<void> {
-  erreursConsole = [];
-  ({ context, page } = await openApp(browser, {
-    storage: TERMS,
-    ...(timezoneId ? { timezoneId } : {}),
-    viewport: { width: 1280, height: 800 },
-    url: inject('devUrl'),
-    beforeLoad: (nouvelle) =>
-      nouvelle.on('console', (message) => {
-        // The development server's reload channel is off on purpose; its complaints are not the page's.
-        if (message.type() === 'error' && !/websocket/i.test(message.text())) erreursConsole.push(message.text());
-      }),
-  }));
+  ({ page, erreurs: erreursConsole } = await ouvrirPageDev(chromium.browser, timezoneId ? { timezoneId } : {}));
   await seedPatients(page, dossiers);
   await setUpVault(page, PASSWORD, false);
   await page.getByRole('button', { name: `Ouvrir le dossier de ${nom}` }).click();

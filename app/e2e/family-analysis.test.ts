@@ -2,30 +2,13 @@
 // projected on the canvas (its persons bright, the rest dimmed and out of
 // the pointer's reach), Escape, and a change of the genogram read again.
 // None of it reaches the print preview or the picture.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { launchBrowser } from './browser';
-import { etatEditeur, FAMILLE_ANALYSE, ouvrirDossier } from './dossier-ouvert';
+import { etatEditeur, FAMILLE_ANALYSE, dossierOuvertAChaqueTest } from './dossier-ouvert';
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
-let erreurs: string[];
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-beforeEach(async () => {
-  ({ context, page, erreurs } = await ouvrirDossier(browser, FAMILLE_ANALYSE));
-});
-afterEach(async () => {
-  expect(erreurs).toEqual([]);
-  await context.close();
-});
+dossierOuvertAChaqueTest(FAMILLE_ANALYSE, (ouvert) => ({ page } = ouvert));
 
 const PERSONNES = ['node-jean', 'node-rose', 'node-anne', 'node-luc', 'patient', 'node-tom'];
 const bouton = () => page.locator('[data-visite="bouton-analyse"]');

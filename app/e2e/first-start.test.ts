@@ -1,19 +1,13 @@
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, appUrl, launchBrowser, openApp } from './browser';
+import { ACCEPTED_TERMS, chromiumDuFichier, openApp, openAppWithoutWebStorage } from './browser';
+import { acceptTerms } from './journeys';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
 describe('first start', () => {
   it('shows the terms, and accepting them leads to the vault set-up', async () => {
-    const { context, page } = await openApp(browser);
+    const { context, page } = await openApp(chromium.browser);
     const terms = page.locator('[data-ecran="cgv"]');
     await expect.poll(() => terms.isVisible()).toBe(true);
     const accept = page.getByRole('button', { name: 'Accepter et ouvrir le logiciel' });
@@ -35,23 +29,14 @@ describe('first start', () => {
     ['version 2 written as text', '{"version":"2"}', 'coffre'],
     ['version 2', ACCEPTED_TERMS, 'coffre'],
   ])('a stored acceptance of %s shows the %s screen', async (_label, stored, screen) => {
-    const { context, page } = await openApp(browser, { storage: { 'genogramme-cgv-acceptees': stored } });
+    const { context, page } = await openApp(chromium.browser, { storage: { 'genogramme-cgv-acceptees': stored } });
     await page.locator(`[data-ecran="${screen}"]`).waitFor();
     await context.close();
   });
 
   it('shows the terms when Web Storage throws, and accepting still lets the user in', async () => {
-    const context = await browser.newContext({ locale: 'fr-FR' });
-    await context.addInitScript(() => {
-      const refuse = () => {
-        throw new DOMException('refused', 'SecurityError');
-      };
-      Object.defineProperty(window, 'localStorage', { get: refuse });
-    });
-    const page = await context.newPage();
-    await page.goto(appUrl());
-    await page.getByRole('checkbox').check();
-    await page.getByRole('button', { name: 'Accepter et ouvrir le logiciel' }).click();
+    const { context, page } = await openAppWithoutWebStorage(chromium.browser);
+    await acceptTerms(page);
     await page.locator('[data-ecran="coffre"]').waitFor();
     await context.close();
   });

@@ -3,14 +3,12 @@
 // genogram is built and qualified through these controls only; the journeys
 // read the editor's state (on the development server) but never change the
 // document through it.
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import type { EtatEditeur } from '../ui/editor';
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier } from './browser';
+import { etatEditeur, ouvrirDossier, ouvrirPageDev } from './dossier-ouvert';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
-
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 
 // Paul and Jeanne, married, parents of Léa, the index patient.
 const personne = (id: string, firstName: string, gender: string, patient = false) => ({
@@ -72,42 +70,20 @@ const FAMILLE = {
   ],
 };
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 let erreurs: string[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
 async function ouvrirDev(langue?: string, viewport = { width: 1400, height: 900 }): Promise<void> {
-  erreurs = [];
-  ({ context, page } = await openApp(browser, {
-    storage: langue ? { ...TERMS, 'genogramme-langue': langue } : TERMS,
-    viewport,
-    url: inject('devUrl'),
-    beforeLoad: (nouvelle) => {
-      nouvelle.on('pageerror', (error) => erreurs.push(error.message));
-      nouvelle.on('console', (message) => {
-        // The development server's own reload channel is off in the journeys.
-        if (message.type() === 'error' && !/websocket/i.test(message.text())) erreurs.push(message.text());
-      });
-    },
-  }));
+  ({ page, erreurs } = await ouvrirPageDev(chromium.browser, langue ? { langue, viewport } : { viewport }));
 }
 
 // ---- Reading the page --------------------------------------------------------
 
 const noeud = (id: string) => page.locator(`.react-flow__node[data-id="${id}"]`);
 const selectionner = (id: string) => noeud(id).locator('.vue-personne-symbole').click();
-const etat = () => page.evaluate(() => window.editeurEssai!.controleur.getSnapshot()) as Promise<EtatEditeur>;
+const etat = () => etatEditeur(page);
 const pilule = (nom: string) => page.locator('.halo-pilule', { hasText: nom });
 const entree = (nom: string) => page.getByRole('menuitem', { name: nom, exact: true });
 const actions = () => page.getByRole('toolbar', { name: 'Actions sur la personne' });
@@ -218,13 +194,8 @@ async function section(titre: string): Promise<Locator> {
 }
 
 /** A fresh profile holding the small family, its record open. */
-async function ouvrirFamille(viewport?: { width: number; height: number }): Promise<void> {
-  await ouvrirDev(undefined, viewport);
-  await seedPatients(page, [FAMILLE]);
-  await setUpVault(page, PASSWORD, false);
-  await page.getByRole('button', { name: 'Ouvrir le dossier de Léa Roux' }).click();
-  await page.waitForFunction(() => window.editeurEssai !== undefined);
-  await noeud('patient').locator('.vue-personne-nom').waitFor();
+async function ouvrirFamille(viewport = { width: 1400, height: 900 }): Promise<void> {
+  ({ page, erreurs } = await ouvrirDossier(chromium.browser, FAMILLE, viewport));
 }
 
 const focalise = () =>

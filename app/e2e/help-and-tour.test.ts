@@ -4,26 +4,18 @@
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import type { BrowserContext, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier, openApp, TERMS_STORAGE } from './browser';
 import { PASSWORD, setUpVault } from './journeys';
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
+const chromium = chromiumDuFichier();
 
 async function freshApp(): Promise<{ context: BrowserContext; page: Page }> {
-  const opened = await openApp(browser, { storage: TERMS, viewport: { width: 1280, height: 800 } });
+  const opened = await openApp(chromium.browser, { storage: TERMS_STORAGE, viewport: { width: 1280, height: 800 } });
   await setUpVault(opened.page, undefined, false);
   return opened;
 }
@@ -93,7 +85,10 @@ describe('the example', () => {
   let context: BrowserContext;
   let page: Page;
   beforeAll(async () => {
-    ({ context, page } = await openApp(browser, { storage: TERMS, viewport: { width: 1700, height: 1000 } }));
+    ({ context, page } = await openApp(chromium.browser, {
+      storage: TERMS_STORAGE,
+      viewport: { width: 1700, height: 1000 },
+    }));
     await setUpVault(page, undefined, false);
     await page.getByRole('button', { name: 'Voir un exemple' }).click();
     await page.locator('[data-ecran="editeur"]').waitFor();

@@ -1,30 +1,13 @@
 // The household panel on a seeded family: opened from a frame (also an
 // anonymised one), it renames, merges, takes members out and dissolves,
 // each change one undo step, and closes once the household is empty.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { launchBrowser } from './browser';
-import { etatEditeur, FAMILLE_FOYERS, ouvrirDossier } from './dossier-ouvert';
+import { etatEditeur, FAMILLE_FOYERS, dossierOuvertAChaqueTest } from './dossier-ouvert';
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
-let erreurs: string[];
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-beforeEach(async () => {
-  ({ context, page, erreurs } = await ouvrirDossier(browser, FAMILLE_FOYERS));
-});
-afterEach(async () => {
-  expect(erreurs).toEqual([]);
-  await context.close();
-});
+dossierOuvertAChaqueTest(FAMILLE_FOYERS, (ouvert) => ({ page } = ouvert));
 
 const volet = () => page.getByRole('complementary', { name: 'Gestion du foyer' });
 const cadres = () => page.locator('.vue-foyer-nom').allTextContents();

@@ -7,6 +7,12 @@ import { seedRecords } from './seed-records.mjs';
 
 export const PASSWORD = 'Rivière-Gel-2031';
 
+/** Ticks the terms screen's box and accepts them. */
+export async function acceptTerms(page: Page): Promise<void> {
+  await page.getByRole('checkbox').check();
+  await page.getByRole('button', { name: 'Accepter et ouvrir le logiciel' }).click();
+}
+
 /** Fills the set-up screen and submits it; answers the recovery code shown, if any. */
 export async function setUpVault(page: Page, password = PASSWORD, withRecovery = true): Promise<string | null> {
   await page.locator('[data-ecran="coffre"]').waitFor();

@@ -1,29 +1,21 @@
 // The editor worked with the keyboard alone: a three-generation family built
 // from a record holding only its index patient, keys pressed where they must
 // change nothing, and the focus following a selection made elsewhere.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { afterEach, describe, expect, it } from 'vitest';
 
-import { launchBrowser } from './browser';
+import { chromiumDuFichier } from './browser';
 import { dossier, etatEditeur, FAMILLE_FOYERS, ouvrirDossier, personne } from './dossier-ouvert';
 import { FAMILLE_CLAVIER } from './famille-clavier';
 import { lien, union } from './fixtures';
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 let erreurs: string[];
 let questions: string[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
+const chromium = chromiumDuFichier();
+afterEach(() => {
   expect(erreurs).toEqual([]);
-  await context?.close();
 });
 
 const SEULE = dossier(
@@ -54,7 +46,7 @@ const FAMILLE_PLIEE = {
 };
 
 async function ouvrir(record: { id: string; nodes: object[] }, refuser = false): Promise<void> {
-  ({ context, page, erreurs } = await ouvrirDossier(browser, record));
+  ({ page, erreurs } = await ouvrirDossier(chromium.browser, record));
   questions = [];
   page.on('dialog', (dialog) => {
     questions.push(dialog.message());

@@ -1,31 +1,22 @@
 // The canvas worked from the keyboard alone and read by a screen reader: the
 // spoken structure as Chromium's accessibility tree holds it, the focus order,
 // the arrows, Enter, Escape and Delete, and keys where they must do nothing.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { ACCEPTED_TERMS, chromiumDuFichier, openApp } from './browser';
 import { FAMILLE_CLAVIER } from './famille-clavier';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 
-let browser: Browser;
 let context: BrowserContext;
 let page: Page;
 let questions: string[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
 async function ouvrir(langue: 'fr' | 'en' = 'fr'): Promise<void> {
   questions = [];
-  ({ context, page } = await openApp(browser, {
+  ({ context, page } = await openApp(chromium.browser, {
     storage: { 'genogramme-cgv-acceptees': ACCEPTED_TERMS },
     viewport: { width: 1280, height: 800 },
   }));

@@ -1,21 +1,14 @@
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { launchBrowser, openApp } from './browser';
+import { chromiumDuFichier, openApp } from './browser';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
 const heading = (page: import('playwright-core').Page) => page.locator('[data-ecran="cgv"] h1').textContent();
 
 describe('interface language', () => {
   it('keeps a stored pseudo-locale across a reload and draws pseudo texts', async () => {
-    const { context, page } = await openApp(browser, { storage: { 'genogramme-langue': 'pseudo' } });
+    const { context, page } = await openApp(chromium.browser, { storage: { 'genogramme-langue': 'pseudo' } });
     await page.locator('[data-ecran="cgv"]').waitFor();
     expect(await page.evaluate(() => document.documentElement.lang)).toBe('pseudo');
     expect(await heading(page)).toBe('⟦Áṽáñŧ đé çøɱɱéñçéŕ······⟧');
@@ -34,7 +27,7 @@ describe('interface language', () => {
     ['en-US', 'fr', 'fr', 'Avant de commencer'],
   ])('browser %s with stored %s starts in %s', async (locale, stored, lang, title) => {
     const storage = stored ? { 'genogramme-langue': stored } : undefined;
-    const { context, page } = await openApp(browser, { locale, storage });
+    const { context, page } = await openApp(chromium.browser, { locale, storage });
     await page.locator('[data-ecran="cgv"]').waitFor();
     expect(await page.evaluate(() => document.documentElement.lang)).toBe(lang);
     expect(await heading(page)).toBe(title);

@@ -1,10 +1,10 @@
 // The layers panel on the engine's branches of small families
 // (e2e/layers-harness.html): what it lists, how folding reads, and what
 // folding hides from the drawing.
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { beforeEach, describe, expect, it } from 'vitest';
 
-import { launchBrowser, openTestPage } from './browser';
+import { chromiumDuFichier, openTestPage } from './browser';
 
 interface HarnessCalques {
   journal: Array<{ quoi: string; id?: string }>;
@@ -18,22 +18,14 @@ declare global {
   }
 }
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
 beforeEach(async () => {
-  ({ context, page } = await openTestPage(browser, 'layers-harness', { viewport: { width: 1000, height: 700 } }));
+  ({ page } = await openTestPage(chromium.browser, 'layers-harness', { viewport: { width: 1000, height: 700 } }));
   await volet().waitFor();
 });
-afterEach(() => context.close());
 
 const volet = () => page.locator('[data-visite="volet-calques"]');
 const branche = (id: string) => volet().locator(`button[data-attache="${id}"]`);

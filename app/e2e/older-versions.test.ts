@@ -1,19 +1,13 @@
 // Reading what older versions left behind: a vault whose configuration is of
 // version 1 (the key derived from the password is itself the data key), and
 // the single genogram kept in the `state` store.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { launchBrowser, openHarness } from './browser';
+import { chromiumDuFichier, openHarness } from './browser';
 import { readStore } from './journeys';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
 /** Writes an old vault: its configuration, two records sealed under its key, one plain, one damaged. */
 function writeOldVault(page: Page): Promise<void> {
@@ -88,7 +82,7 @@ function writeOldVault(page: Page): Promise<void> {
 
 describe('a vault of version 1', () => {
   it('changes nothing on a wrong password, and rewrites every readable record under a new key on the right one', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     await writeOldVault(page);
     const before = { patients: await readStore(page, 'patients'), settings: await readStore(page, 'settings') };
 
@@ -136,7 +130,7 @@ describe('a vault of version 1', () => {
 
 describe('the genogram of an older version', () => {
   it('moves the genogram an older version left in the state store once, and never brings it back', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const result = await page.evaluate(async () => {
       const { store } = window.harness;
       const put = (value: unknown) =>
@@ -180,7 +174,7 @@ describe('the genogram of an older version', () => {
 
 describe('the genogram an older version left in Web Storage', () => {
   it('removes its clear copy at the next start when the removal failed after the migration', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const first = await page.evaluate(async () => {
       const { store } = window.harness;
       localStorage.setItem(

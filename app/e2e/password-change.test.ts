@@ -1,21 +1,14 @@
 // The password and recovery-code operations, on Chromium's own Web Crypto and
 // IndexedDB, called through the storage modules (no screen offers them yet).
-import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { launchBrowser, openHarness } from './browser';
+import { chromiumDuFichier, openHarness } from './browser';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
 describe('changing the password and the recovery code', () => {
   it('keeps the recovery code and the exported files working after a password change', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const result = await page.evaluate(async () => {
       const { vault } = window.harness;
       const code = (await vault.activateVault('premier-mdp', { withRecovery: true }))!;
@@ -64,7 +57,7 @@ describe('changing the password and the recovery code', () => {
     await context.close();
 
     // On another installation the file asks for the password it was exported under.
-    const other = await openHarness(browser);
+    const other = await openHarness(chromium.browser);
     const answers = await other.page.evaluate(async (text) => {
       const { vault } = window.harness;
       const attempt = (password: string | null) =>
@@ -96,7 +89,7 @@ describe('changing the password and the recovery code', () => {
   });
 
   it('makes the previous recovery code useless once a new one is generated, and removes it without a password', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const result = await page.evaluate(async () => {
       const { vault } = window.harness;
       const first = (await vault.activateVault('premier-mdp', { withRecovery: true }))!;
@@ -134,7 +127,7 @@ describe('changing the password and the recovery code', () => {
   describe('an imported file whose iteration count is out of bounds', () => {
     let harness: Awaited<ReturnType<typeof openHarness>>;
     beforeAll(async () => {
-      harness = await openHarness(browser);
+      harness = await openHarness(chromium.browser);
       await harness.page.evaluate(() => {
         const derive = crypto.subtle.deriveKey.bind(crypto.subtle);
         (window as unknown as { derivations: number }).derivations = 0;

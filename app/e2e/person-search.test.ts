@@ -1,30 +1,13 @@
 // The top bar's search box on a seeded family: accents and case set aside,
 // arrows that wrap around, Enter that selects the person and brings the view
 // to her, and the stored names found under an anonymity mode.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { launchBrowser } from './browser';
-import { etatEditeur, FAMILLE_FOYERS, ouvrirDossier } from './dossier-ouvert';
+import { etatEditeur, FAMILLE_FOYERS, dossierOuvertAChaqueTest } from './dossier-ouvert';
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
-let erreurs: string[];
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-beforeEach(async () => {
-  ({ context, page, erreurs } = await ouvrirDossier(browser, FAMILLE_FOYERS));
-});
-afterEach(async () => {
-  expect(erreurs).toEqual([]);
-  await context.close();
-});
+dossierOuvertAChaqueTest(FAMILLE_FOYERS, (ouvert) => ({ page } = ouvert));
 
 const champ = () => page.getByRole('combobox', { name: 'Rechercher une personne' });
 const liste = () => page.getByRole('listbox', { name: 'Résultats de la recherche' });

@@ -7,10 +7,11 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier } from './browser';
+import { ouvrirCarte, ouvrirPageDev } from './dossier-ouvert';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 import { lien, union } from './fixtures';
 
@@ -91,39 +92,21 @@ const FAMILLE = {
 };
 const VIDE = { ...FAMILLE, id: 'patient-1765000000001-vide01', firstName: '', lastName: '', nodes: [], edges: [] };
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 let erreursConsole: string[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
 /** A fresh profile in `langue` holding the two records, the vault set up, `dossier` open. */
 async function ouvrir(dossier: typeof FAMILLE, langue: 'fr' | 'en' = 'fr'): Promise<void> {
-  erreursConsole = [];
-  ({ context, page } = await openApp(browser, {
-    storage: { 'genogramme-cgv-acceptees': ACCEPTED_TERMS, 'genogramme-langue': langue },
+  ({ page, erreurs: erreursConsole } = await ouvrirPageDev(chromium.browser, {
+    langue,
     viewport: { width: 1280, height: 900 },
-    url: inject('devUrl'),
-    beforeLoad: (nouvelle) =>
-      nouvelle.on('console', (message) => {
-        if (message.type() === 'error') erreursConsole.push(message.text());
-      }),
   }));
   await seedPatients(page, [FAMILLE, VIDE]);
   if (langue === 'fr') await setUpVault(page, PASSWORD, false);
   else await setUpVaultEn(page);
-  await page.locator(`[data-dossier="${dossier.id}"] .carte-ouvrir`).click();
-  await page.locator('[data-ecran="editeur"]').waitFor();
-  await page.waitForFunction(() => window.editeurEssai !== undefined);
+  await ouvrirCarte(page, dossier.id);
 }
 
 async function setUpVaultEn(p: Page): Promise<void> {

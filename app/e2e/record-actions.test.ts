@@ -4,15 +4,13 @@
 // On the development server, where the open editor is `window.editeurEssai`.
 import { readFile } from 'node:fs/promises';
 
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, inject, it } from 'vitest';
 
-import type { EtatEditeur } from '../ui/editor';
-import { ACCEPTED_TERMS, launchBrowser, openApp } from './browser';
+import { chromiumDuFichier, openApp, TERMS_STORAGE } from './browser';
+import { etatEditeur } from './dossier-ouvert';
 import { PASSWORD, seedPatients, setUpVault } from './journeys';
 import { lien, union } from './fixtures';
-
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 
 const personne = (id: string, firstName: string, lastName: string, gender: string, extra: object = {}) => ({
   id,
@@ -67,26 +65,16 @@ const ACTIONS = [
   'imprimer',
 ];
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 let dialogues: string[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
 /** A fresh profile holding `dossier`, the vault set up, the record open. */
 async function ouvrir(dossier: object = FAMILLE, locale = 'fr-FR'): Promise<void> {
   dialogues = [];
-  ({ context, page } = await openApp(browser, {
-    storage: TERMS,
+  ({ page } = await openApp(chromium.browser, {
+    storage: TERMS_STORAGE,
     locale,
     viewport: { width: 1280, height: 800 },
     url: inject('devUrl'),
@@ -110,7 +98,7 @@ const declencheur = () => page.locator('[data-visite="menu-actions"]');
 const menu = () => page.getByRole('menu');
 const item = (action: string) => page.locator(`[role="menu"] [data-action="${action}"]`);
 const focalise = () => page.evaluate(() => document.activeElement?.getAttribute('data-action') ?? null);
-const etat = () => page.evaluate(() => window.editeurEssai!.controleur.getSnapshot()) as Promise<EtatEditeur>;
+const etat = () => etatEditeur(page);
 const nomSurCanevas = async (id: string) =>
   (await page.locator(`.react-flow__node[data-id="${id}"] .vue-personne-nom > div`).allTextContents()).join(' ');
 const titre = () => page.locator('.editeur-titre').textContent();

@@ -10,17 +10,15 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import type { EtatEditeur } from '../ui/editor';
-import { ACCEPTED_TERMS, launchBrowser, openApp, openHarness } from './browser';
+import { chromiumDuFichier, openHarness } from './browser';
+import { etatEditeur, ouvrirPageDev } from './dossier-ouvert';
 import { PASSWORD, readStore, seedPatients, setUpVault } from './journeys';
 import { lien, union } from './fixtures';
 
 const CLI = resolve(__dirname, '../../build/bin/ziridarivo-cli');
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
-
 const personne = (id: string, firstName: string, lastName: string, gender: string, extra: object = {}) => ({
   id,
   type: 'genogram',
@@ -83,33 +81,19 @@ const SEUL = dossier(
   2,
 );
 
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 /** The dialogs shown (alerts and questions), in order. */
 let dialogues: string[];
 /** The answers the next questions get, in order; a question beyond them is answered no. */
 let reponses: boolean[];
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
-afterEach(async () => {
-  await context?.close();
-});
+const chromium = chromiumDuFichier();
 
 /** A fresh profile holding `dossiers`, the vault set up, the first one open. */
 async function ouvrir(dossiers: object[] = [FAMILLE, SEUL], nom = 'Léa Roux'): Promise<void> {
   dialogues = [];
   reponses = [];
-  ({ context, page } = await openApp(browser, {
-    storage: TERMS,
-    viewport: { width: 1280, height: 800 },
-    url: inject('devUrl'),
-  }));
+  ({ page } = await ouvrirPageDev(chromium.browser));
   page.on('dialog', (dialog) => {
     dialogues.push(dialog.message());
     if (dialog.type() === 'confirm' && !(reponses.shift() ?? false)) void dialog.dismiss();
@@ -132,7 +116,7 @@ async function retourListe(): Promise<void> {
   await page.locator('[data-ecran="accueil"]').waitFor();
 }
 
-const etat = () => page.evaluate(() => window.editeurEssai!.controleur.getSnapshot()) as Promise<EtatEditeur>;
+const etat = () => etatEditeur(page);
 
 /** The open document as the record store receives it. */
 const documentOuvert = () =>
@@ -178,7 +162,7 @@ async function fichierExterne(
   document: { nodes: object[]; edges: object[]; nextId: number },
   motDePasse?: string,
 ): Promise<string> {
-  const { context: autre, page: harness } = await openHarness(browser);
+  const { context: autre, page: harness } = await openHarness(chromium.browser);
   try {
     return await harness.evaluate(
       async ({ document, motDePasse }) => {

@@ -1,21 +1,14 @@
 import { readFile } from 'node:fs/promises';
 
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { appUrl, launchBrowser } from './browser';
+import { appUrl, chromiumDuFichier } from './browser';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
 describe('a screen that fails to draw', () => {
   it('shows the error screen, journals one rendu entry and downloads the journal', async () => {
-    const context = await browser.newContext({ locale: 'fr-FR', acceptDownloads: true });
+    const context = await chromium.browser.newContext({ locale: 'fr-FR', acceptDownloads: true });
     // The terms screen moves the focus into its dialog when shown: make that fail.
     await context.addInitScript(() => {
       HTMLElement.prototype.focus = function focus() {

@@ -8,22 +8,13 @@ import { promisify } from 'node:util';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
-import { createServer, preview } from 'vite';
+import { preview } from 'vite';
+import { launchChromium } from './chromium.mjs';
+import { startDevServer } from './dev-server.mjs';
 import { seedRecords } from './seed-records.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const outDir = resolve(here, '../../build/screenshots');
-const FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 const ACCEPTED = { 'genogramme-cgv-acceptees': JSON.stringify({ version: 2, le: '2026-12-01T10:00:00.000Z' }) };
 // The welcome panel already seen, so that the other screens show as they are used day to day.
@@ -641,25 +632,8 @@ const wanted = (shot) => asked.length === 0 || asked.includes(shot.name);
 async function shootDevPages() {
   const selected = devShots.filter(wanted);
   if (selected.length === 0) return;
-  const dev = await createServer({
-    root: resolve(here, '..'),
-    configFile: resolve(here, '../vite.config.ts'),
-    logLevel: 'warn',
-    server: { host: '127.0.0.1', port: 0, hmr: false, ws: false },
-    optimizeDeps: {
-      noDiscovery: true,
-      include: [
-        'react',
-        'react/jsx-runtime',
-        'react/jsx-dev-runtime',
-        'react-dom',
-        'react-dom/client',
-        '@xyflow/react',
-      ],
-    },
-  });
-  await dev.listen();
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+  const dev = await startDevServer();
+  const browser = await launchChromium();
   try {
     for (const shot of selected) {
       const context = await browser.newContext({ locale: shot.locale, viewport: shot.viewport });
@@ -688,7 +662,7 @@ const server = await preview({
   preview: { host: '127.0.0.1', port: 0 },
 });
 const { port } = server.httpServer.address();
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+const browser = await launchChromium();
 try {
   for (const shot of shots.filter(wanted)) {
     const context = await browser.newContext({

@@ -1,10 +1,12 @@
 // Serves the built application for the browser journeys, and the sources
 // through Vite's development server so that a journey can call the storage
 // modules directly in the browser (e2e/harness.html).
-import { createServer, preview, type PreviewServer, type ViteDevServer } from 'vite';
+import { preview, type PreviewServer, type ViteDevServer } from 'vite';
 import { resolve } from 'node:path';
 import type { AddressInfo } from 'node:net';
 import type { TestProject } from 'vitest/node';
+
+import { startDevServer } from './dev-server.mjs';
 
 let server: PreviewServer | undefined;
 let dev: ViteDevServer | undefined;
@@ -25,26 +27,7 @@ export async function setup(project: TestProject): Promise<void> {
   });
   project.provide('baseUrl', `http://127.0.0.1:${portOf(server.httpServer.address())}/`);
 
-  dev = await createServer({
-    root,
-    configFile,
-    logLevel: 'warn',
-    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false, ws: false },
-    // Only what the pages under e2e/ import: React and the canvas library
-    // (the views harness), which are CommonJS or need bundling to load.
-    optimizeDeps: {
-      noDiscovery: true,
-      include: [
-        'react',
-        'react/jsx-runtime',
-        'react/jsx-dev-runtime',
-        'react-dom',
-        'react-dom/client',
-        '@xyflow/react',
-      ],
-    },
-  });
-  await dev.listen();
+  dev = await startDevServer();
   project.provide('devUrl', `http://127.0.0.1:${portOf(dev.httpServer?.address())}/`);
 }
 

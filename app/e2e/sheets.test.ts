@@ -1,10 +1,10 @@
 // The member sheet and the relation sheet on a small fixed family
 // (e2e/sheets-harness.html): what they show from their props and what they
 // ask of the editor's operations.
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { BrowserContext, Locator, Page } from 'playwright-core';
+import { afterEach, describe, expect, it } from 'vitest';
 
-import { launchBrowser, openTestPage } from './browser';
+import { chromiumDuFichier, openTestPage } from './browser';
 
 interface Appel {
   op: string;
@@ -28,16 +28,10 @@ declare global {
   }
 }
 
-let browser: Browser;
 let context: BrowserContext | undefined;
 let page: Page;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 afterEach(async () => {
   await context?.close();
   context = undefined;
@@ -45,7 +39,7 @@ afterEach(async () => {
 
 async function ouvrir(requete = '') {
   const erreurs: string[] = [];
-  ({ context, page } = await openTestPage(browser, 'sheets-harness', {
+  ({ context, page } = await openTestPage(chromium.browser, 'sheets-harness', {
     viewport: { width: 900, height: 900 },
     query: requete,
     beforeLoad: (nouvelle) => nouvelle.on('pageerror', (error) => erreurs.push(error.message)),

@@ -1,23 +1,16 @@
 // What the record store does with what it finds in IndexedDB, on Chromium's
 // own database and Web Crypto, through the storage modules.
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { launchBrowser, openHarness } from './browser';
+import { chromiumDuFichier, openHarness } from './browser';
 import { readStore, seedPatients } from './journeys';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
 describe('stored records', () => {
   it('lists a damaged record and one sealed under another key as unreadable, the others as usual', async () => {
     // A record sealed by another vault: readable there, nowhere else.
-    const elsewhere = await openHarness(browser);
+    const elsewhere = await openHarness(chromium.browser);
     const foreign = await elsewhere.page.evaluate(async () => {
       const { vault, store } = window.harness;
       await vault.activateVault('autre-coffre');
@@ -26,7 +19,7 @@ describe('stored records', () => {
     });
     await elsewhere.context.close();
 
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const result = await page.evaluate(async () => {
       const { vault, store } = window.harness;
       await vault.activateVault('mon-coffre');
@@ -63,7 +56,7 @@ describe('stored records', () => {
   });
 
   it('refuses writes and exports while locked, and writes nothing', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const result = await page.evaluate(async () => {
       const { vault, store } = window.harness;
       const plainExport = await vault.encryptExport('{"texte":"clair"}');
@@ -99,7 +92,7 @@ describe('stored records', () => {
 
 describe('writing records safely', () => {
   it('never writes in clear when the vault configuration cannot be read', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const record = await page.evaluate(async () => {
       const { vault, store } = window.harness;
       await vault.activateVault('mon-coffre');
@@ -174,7 +167,7 @@ describe('writing records safely', () => {
   });
 
   it('asks for strict durability for every write of a record', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const durabilities = await page.evaluate(async () => {
       const { vault, store } = window.harness;
       // What each transaction writing records was opened with, as the platform reports it.
@@ -202,7 +195,7 @@ describe('writing records safely', () => {
   });
 
   it('opens a sealed record only under the key it is stored under', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const ids = await page.evaluate(async () => {
       const { vault, store } = window.harness;
       await vault.activateVault('mon-coffre');
@@ -240,7 +233,7 @@ describe('writing records safely', () => {
   });
 
   it('rejects a failed transaction with the failed request’s error', async () => {
-    const { context, page } = await openHarness(browser);
+    const { context, page } = await openHarness(chromium.browser);
     const failure = await page.evaluate(async () => {
       const { database } = window.harness;
       try {

@@ -1,8 +1,9 @@
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, appUrl, launchBrowser, openApp } from './browser';
+import { appUrl, chromiumDuFichier, openApp, TERMS_STORAGE } from './browser';
 import {
+  acceptTerms,
   createRecord,
   expectNoSecret,
   PASSWORD,
@@ -13,25 +14,17 @@ import {
   webStorageText,
 } from './journeys';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 const setupButton = (page: Page) => page.getByRole('button', { name: 'Chiffrer mes dossiers et continuer' });
 
 describe('vault set-up', () => {
   it('first start: terms, set-up with a recovery code, home; the record is stored sealed', async () => {
-    const { context, page } = await openApp(browser);
+    const { context, page } = await openApp(chromium.browser);
     const logged: string[] = [];
     page.on('console', (message) => logged.push(message.text()));
 
-    await page.getByRole('checkbox').check();
-    await page.getByRole('button', { name: 'Accepter et ouvrir le logiciel' }).click();
+    await acceptTerms(page);
     const screen = page.locator('[data-ecran="coffre"]');
     await screen.waitFor();
     expect(await screen.locator('h1').textContent()).toBe('Protéger vos dossiers');
@@ -78,7 +71,7 @@ describe('vault set-up', () => {
   });
 
   it('without a recovery code goes straight home, and the unlock screen then offers no recovery', async () => {
-    const { context, page } = await openApp(browser, { storage: TERMS });
+    const { context, page } = await openApp(chromium.browser, { storage: TERMS_STORAGE });
     expect(await setUpVault(page, PASSWORD, false)).toBeNull();
     const [config] = await readStore(page, 'settings');
     expect(config).toMatchObject({ version: 2, recovery: null });
@@ -108,7 +101,9 @@ describe('vault set-up', () => {
       edges: [],
       nextId: 3,
     });
-    const { context, page } = await openApp(browser, { storage: { ...TERMS, 'genogram-app-data': legacy } });
+    const { context, page } = await openApp(chromium.browser, {
+      storage: { ...TERMS_STORAGE, 'genogram-app-data': legacy },
+    });
     await page.locator('.portail-existants').waitFor();
     expect(await page.locator('.portail-existants').textContent()).toBe(
       'Vos 1 dossiers déjà enregistrés seront chiffrés maintenant. Rien n’est perdu et rien ne change à l’écran.',
@@ -131,7 +126,7 @@ describe('vault set-up', () => {
   });
 
   it('refuses to start when a stored record cannot be read, and changes nothing', async () => {
-    const { context, page } = await openApp(browser, { storage: TERMS });
+    const { context, page } = await openApp(chromium.browser, { storage: TERMS_STORAGE });
     const plain = {
       id: 'patient-1-a',
       firstName: 'Léa',

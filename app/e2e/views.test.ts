@@ -1,9 +1,9 @@
 // The genogram editor's canvas views on a fixed three-generation family
 // (e2e/views-harness.html): the cases that are easy to get wrong.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
-import { launchBrowser, openTestPage } from './browser';
+import { chromiumDuFichier, openTestPage } from './browser';
 
 interface HarnessVues {
   appels: Record<
@@ -22,19 +22,15 @@ declare global {
   }
 }
 
-let browser: Browser;
 let context: BrowserContext;
 let page: Page;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
 async function ouvrir() {
-  ({ context, page } = await openTestPage(browser, 'views-harness', { viewport: { width: 1000, height: 760 } }));
+  ({ context, page } = await openTestPage(chromium.browser, 'views-harness', {
+    viewport: { width: 1000, height: 760 },
+  }));
   // Edges are drawn once the canvas has measured the nodes.
   await page.locator('g[data-relation="edge-tw"]').waitFor();
 }
@@ -276,7 +272,7 @@ describe('what lies over what', () => {
   afterEach(fermer);
 
   it("keeps a single parent's children line under the parent's symbol while the child is selected", async () => {
-    ({ context, page } = await openTestPage(browser, 'views-harness', {
+    ({ context, page } = await openTestPage(chromium.browser, 'views-harness', {
       query: '?demi',
       viewport: { width: 1000, height: 760 },
     }));

@@ -1,19 +1,12 @@
 // The welcome panel at first start and the example record it opens.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { ACCEPTED_TERMS, appUrl, launchBrowser, openApp } from './browser';
-import { readStore, setUpVault, unlock } from './journeys';
+import { chromiumDuFichier, openApp, openAppWithoutWebStorage, TERMS_STORAGE } from './browser';
+import { acceptTerms, readStore, setUpVault, unlock } from './journeys';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser.close();
-});
+const chromium = chromiumDuFichier();
 
-const TERMS = { 'genogramme-cgv-acceptees': ACCEPTED_TERMS };
 const panel = (page: Page) => page.locator('[data-ecran="bienvenue"]');
 const person = (page: Page, name: string) => page.locator('.react-flow__node', { hasText: name }).first();
 const readableNames = (page: Page) => page.locator('.carte:not(.carte-illisible) .carte-nom').allTextContents();
@@ -33,7 +26,7 @@ describe('welcome panel', () => {
   let context: BrowserContext;
   let page: Page;
   beforeAll(async () => {
-    ({ context, page } = await openApp(browser, { storage: TERMS }));
+    ({ context, page } = await openApp(chromium.browser, { storage: TERMS_STORAGE }));
     await setUpVault(page, undefined, false);
   });
   afterAll(async () => {
@@ -119,9 +112,9 @@ describe('stored welcome flag', () => {
     ['another value', 'true', true],
     ['"1"', '1', false],
   ])('with %s stored, the panel is shown: %s', async (_label, stored, shown) => {
-    const storage: Record<string, string> = { ...TERMS };
+    const storage: Record<string, string> = { ...TERMS_STORAGE };
     if (stored !== null) storage['genogramme-bienvenue-vue'] = stored;
-    const { context, page } = await openApp(browser, { storage });
+    const { context, page } = await openApp(chromium.browser, { storage });
     await setUpVault(page, undefined, false);
     await page.locator('.accueil-dossiers').waitFor();
     expect(await panel(page).isVisible()).toBe(shown);
@@ -129,17 +122,8 @@ describe('stored welcome flag', () => {
   });
 
   it('counts a Web Storage that cannot be read as seen, and the home screen still works', async () => {
-    const context = await browser.newContext({ locale: 'fr-FR' });
-    await context.addInitScript(() => {
-      const refuse = () => {
-        throw new DOMException('refused', 'SecurityError');
-      };
-      Object.defineProperty(window, 'localStorage', { get: refuse });
-    });
-    const page = await context.newPage();
-    await page.goto(appUrl());
-    await page.getByRole('checkbox').check();
-    await page.getByRole('button', { name: 'Accepter et ouvrir le logiciel' }).click();
+    const { context, page } = await openAppWithoutWebStorage(chromium.browser);
+    await acceptTerms(page);
     await setUpVault(page, undefined, false);
     await page.locator('.accueil-dossiers').waitFor();
     expect(await panel(page).count()).toBe(0);

@@ -2,6 +2,7 @@
 // user first asks for a check: a browser never needs it. The shell fetches the
 // manifest, verifies the signed package and installs it; this side only asks
 // and checks that the answers have the agreed shape.
+import { isKeyedObject } from '../guards';
 import { expect, invoke, isNone } from './nativeBridge';
 
 /** An update the shell found and keeps until it is installed or another check runs. */
@@ -17,19 +18,15 @@ export interface AvailableUpdate {
   manifeste: Record<string, unknown>;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 function isAvailableUpdate(value: unknown): value is AvailableUpdate {
   return (
-    isRecord(value) &&
+    isKeyedObject(value) &&
     typeof value.version === 'string' &&
     value.version !== '' &&
     typeof value.currentVersion === 'string' &&
     typeof value.date === 'string' &&
     typeof value.body === 'string' &&
-    isRecord(value.manifeste)
+    isKeyedObject(value.manifeste)
   );
 }
 

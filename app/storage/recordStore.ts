@@ -2,6 +2,7 @@
 // record goes through the vault on its way in (`sealRecord`) and out
 // (`openSealedRecord`); the store itself knows nothing of encryption.
 import { moteur } from '../engine';
+import { isKeyedObject } from '../guards';
 import { nowIso } from '../platform/clock';
 import { readStorage, removeStorage } from '../platform/webStorage';
 import { traduire } from '../ui/messages';
@@ -60,10 +61,6 @@ export interface UnreadableSummary {
 
 export type RecordSummary = ReadableSummary | UnreadableSummary;
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /** `patient-`, the time in milliseconds, `-` and up to six random base-36 characters. */
 export function newRecordId(nowMs: number = Date.now(), random: number = Math.random()): string {
   return `patient-${nowMs}-${random.toString(36).split('.')[1]?.slice(0, 6) ?? ''}`;
@@ -75,9 +72,9 @@ function identityOf(fields: Partial<Record<keyof RecordIdentity, unknown>>): Rec
 }
 
 function patientIdentity(node: unknown): Record<string, unknown> | null {
-  if (!isObject(node) || !isObject(node.data) || !isObject(node.data.metadata)) return null;
+  if (!isKeyedObject(node) || !isKeyedObject(node.data) || !isKeyedObject(node.data.metadata)) return null;
   const metadata = node.data.metadata;
-  return metadata.isPatient === true && isObject(metadata.identity) ? metadata.identity : null;
+  return metadata.isPatient === true && isKeyedObject(metadata.identity) ? metadata.identity : null;
 }
 
 /** Nodes where every index patient carries `identity`; other nodes are the same objects. */
@@ -94,7 +91,7 @@ export function withPatientIdentity(nodes: readonly unknown[], identity: RecordI
 
 /** The list entry of an opened record: the index patient's values win when present. */
 export function summariseRecord(record: PatientRecord): ReadableSummary {
-  if (!isObject(record)) throw new TypeError('not a record');
+  if (!isKeyedObject(record)) throw new TypeError('not a record');
   const nodes: unknown[] = Array.isArray(record.nodes) ? record.nodes : [];
   const identity = nodes.map(patientIdentity).find((found) => found !== null) ?? {};
   const pick = (field: keyof RecordIdentity) => {
@@ -114,7 +111,7 @@ export function summariseRecord(record: PatientRecord): ReadableSummary {
 
 /** The entry of a stored value that could not be opened, or null when it has no id. */
 export function unreadableSummary(stored: unknown): UnreadableSummary | null {
-  if (!isObject(stored) || stored.id === undefined || stored.id === null) return null;
+  if (!isKeyedObject(stored) || stored.id === undefined || stored.id === null) return null;
   return {
     id: String(stored.id),
     illisible: true,
@@ -281,7 +278,7 @@ async function runMigration(): Promise<void> {
   if (!found.empty) return;
   const inState = found.fromState !== undefined;
   const legacy = inState ? found.fromState : readLegacyFromWebStorage();
-  if (!isObject(legacy) || !Array.isArray(legacy.nodes) || legacy.nodes.length === 0) return;
+  if (!isKeyedObject(legacy) || !Array.isArray(legacy.nodes) || legacy.nodes.length === 0) return;
 
   const now = nowIso();
   const record: PatientRecord = {

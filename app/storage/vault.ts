@@ -4,6 +4,7 @@
 // only (a fresh page is locked) and is imported non-extractable. No password,
 // code or key is ever logged or written anywhere in clear.
 import { traduireMessage } from '../engine';
+import { isKeyedObject } from '../guards';
 import { nowIso } from '../platform/clock';
 import { requestResult, runRequest, runTransaction, STORE_PATIENTS, STORE_SETTINGS } from './database';
 
@@ -189,16 +190,12 @@ async function keyFromRaw(raw: Uint8Array<ArrayBuffer>): Promise<CryptoKey> {
   }
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 function isEncryptedText(value: unknown): value is EncryptedText {
-  return isObject(value) && typeof value.iv === 'string' && typeof value.data === 'string';
+  return isKeyedObject(value) && typeof value.iv === 'string' && typeof value.data === 'string';
 }
 
 function isWrappedKey(value: unknown): value is WrappedKey {
-  return isObject(value) && typeof value.salt === 'string' && isEncryptedText(value.wrapped);
+  return isKeyedObject(value) && typeof value.salt === 'string' && isEncryptedText(value.wrapped);
 }
 
 function isV2(config: VaultConfig): config is VaultConfigV2 {
@@ -246,7 +243,7 @@ async function loadConfig(): Promise<VaultConfig | null> {
   if (value === undefined) return null;
   configSeen = true;
   // Whatever is stored there means a vault exists; a damaged value simply opens with nothing.
-  return (isObject(value) ? value : {}) as unknown as VaultConfig;
+  return (isKeyedObject(value) ? value : {}) as unknown as VaultConfig;
 }
 
 function storeConfig(config: VaultConfigV2): Promise<void> {
@@ -308,7 +305,7 @@ async function openWith(key: CryptoKey, value: Record<string, unknown>): Promise
 }
 
 function isSealed(value: unknown): value is Record<string, unknown> {
-  return isObject(value) && value.vault === 1;
+  return isKeyedObject(value) && value.vault === 1;
 }
 
 /** What the record store keeps for `record`: sealed while unlocked, in clear only when no vault exists. */
@@ -334,7 +331,7 @@ export async function openSealedRecord(value: unknown): Promise<unknown> {
   const key = dataKey;
   if (!key) throw new VaultError('coffre.err.dossierChiffre');
   const opened = await openWith(key, value);
-  if (!isObject(opened) || opened.id !== value.id) throw new Error('The sealed record belongs to another entry.');
+  if (!isKeyedObject(opened) || opened.id !== value.id) throw new Error('The sealed record belongs to another entry.');
   return opened;
 }
 
@@ -346,7 +343,7 @@ function readAllStored(): Promise<unknown[]> {
 async function resealAll(key: CryptoKey, records: readonly unknown[]): Promise<SealedRecord[]> {
   const sealed: SealedRecord[] = [];
   for (const record of records) {
-    if (!isObject(record)) continue;
+    if (!isKeyedObject(record)) continue;
     sealed.push(await sealWith(key, { ...record, updatedAt: nowIso() }));
   }
   return sealed;
@@ -569,7 +566,7 @@ export async function encryptExport(text: string): Promise<string> {
 }
 
 export function isEncryptedFile(value: unknown): boolean {
-  return isObject(value) && (value.vault === 1 || value.vault === 2) && typeof value.data === 'string';
+  return isKeyedObject(value) && (value.vault === 1 || value.vault === 2) && typeof value.data === 'string';
 }
 
 /**
@@ -591,7 +588,7 @@ export async function decryptImport(
   }
   const password = await askPassword();
   if (!password) throw new VaultError('coffre.err.importChiffre');
-  const kdf = isObject(file.kdf) ? file.kdf : {};
+  const kdf = isKeyedObject(file.kdf) ? file.kdf : {};
   const iterations = acceptedIterations(kdf.iterations);
   if (iterations === null) throw new VaultError('coffre.err.dechiffrement');
   try {

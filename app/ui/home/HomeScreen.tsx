@@ -6,7 +6,7 @@ import { confirmDialog } from '../../platform/shell';
 import { recordJournalEntry } from '../../storage/journal';
 import { deleteRecord, getSetting, listRecords, setSetting, type RecordSummary } from '../../storage/recordStore';
 import { isVaultConfigured } from '../../storage/vault';
-import { openExampleRecord } from './exampleRecord';
+import { logExampleFailure, openExampleRecord } from './exampleRecord';
 import { sectionGuide, type PositionVisite } from '../aide/guide';
 import { UserGuide } from '../aide/UserGuide';
 import { terminerLesEcritures } from '../editor/enregistrement';
@@ -143,9 +143,12 @@ export function HomeScreen({ onOpenPatient, onLock, onDemarrerVisite }: Props) {
     }
   };
 
-  const openExample = async () => {
+  // The example is had first: when it cannot be, nothing else changes.
+  // `beforeOpening` lets a tour start in the same step as the record opens.
+  const openExample = async (beforeOpening?: () => void) => {
     const id = await openExampleRecord();
     markWelcomeSeen();
+    beforeOpening?.();
     onOpenPatient(id);
   };
 
@@ -161,12 +164,11 @@ export function HomeScreen({ onOpenPatient, onLock, onDemarrerVisite }: Props) {
       onDemarrerVisite({ section, index: 0 });
       return;
     }
-    const id = await openExampleRecord();
-    markWelcomeSeen();
-    setWelcomeOpen(false);
-    setGuideOpen(false);
-    onDemarrerVisite({ section, index: 0 });
-    onOpenPatient(id);
+    await openExample(() => {
+      setWelcomeOpen(false);
+      setGuideOpen(false);
+      onDemarrerVisite({ section, index: 0 });
+    });
   };
 
   const toggleInitials = () => {
@@ -318,14 +320,12 @@ export function HomeScreen({ onOpenPatient, onLock, onDemarrerVisite }: Props) {
         <UserGuide
           onClose={() => setGuideOpen(false)}
           onVoirExemple={() => {
-            openExample().catch((error: unknown) => console.error("Création du dossier d'exemple impossible :", error));
+            openExample().catch(logExampleFailure);
           }}
           onDemarrerVisite={
             onDemarrerVisite
               ? (section) => {
-                  startTour(section).catch((error: unknown) =>
-                    console.error("Création du dossier d'exemple impossible :", error),
-                  );
+                  startTour(section).catch(logExampleFailure);
                 }
               : undefined
           }

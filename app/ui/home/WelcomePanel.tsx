@@ -1,6 +1,7 @@
 import { useId, useState } from 'react';
 
 import { traduire } from '../messages';
+import { logExampleFailure } from './exampleRecord';
 import './welcome.css';
 
 /** The section the welcome's tour plays: the first one on a record, so that it opens the example. */
@@ -28,7 +29,7 @@ export function WelcomePanel({ onOpenExample, onStartTour, onOpenGuide, onClose 
     try {
       await open();
     } catch (error) {
-      console.error("Création du dossier d'exemple impossible :", error);
+      logExampleFailure(error);
       setFailed(true);
       setOpening(false);
     }

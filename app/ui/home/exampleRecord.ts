@@ -29,3 +29,8 @@ export function openExampleRecord(): Promise<string> {
   });
   return opening;
 }
+
+/** The developer console's line when the example record cannot be had. */
+export function logExampleFailure(error: unknown): void {
+  console.error("Création du dossier d'exemple impossible :", error);
+}

@@ -2,6 +2,7 @@
 // never replacing one. The engine checks the file; the vault opens it when
 // it is encrypted.
 import { moteur } from '../../engine';
+import { isKeyedObject } from '../../guards';
 import { createRecord, type PatientRecord } from '../../storage/recordStore';
 import { decryptImport, isEncryptedFile } from '../../storage/vault';
 import { traduire } from '../messages';
@@ -20,10 +21,6 @@ export interface RestoreQuestions {
   askPassword: (message: string) => Promise<string | null>;
   /** A yes/no question. */
   confirm: (question: string) => Promise<boolean>;
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
@@ -45,7 +42,7 @@ export async function restoreRecordFile(fileText: string, questions: RestoreQues
     const problem = moteur.validateRecordFile(file);
     if (problem !== null)
       return { kind: 'refused', message: traduire('accueil.restaurer.echec', { detail: problem.texte }) };
-    if (!isObject(file)) throw new Error('validated file is not an object');
+    if (!isKeyedObject(file)) throw new Error('validated file is not an object');
 
     const nodes = Array.isArray(file.nodes) ? file.nodes.map((node) => moteur.normalisePerson(node)) : [];
     const edges = Array.isArray(file.edges) ? file.edges.map((edge) => moteur.normaliseEdge(edge)) : [];

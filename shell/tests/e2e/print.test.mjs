@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { startShellJourney } from './webdriver.mjs';
+import { startShellJourney, userAtDisplay } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
 const BINARY = join(ROOT, 'build/bin/ziridarivo');
@@ -63,33 +63,26 @@ const DOSSIER = {
 let journey;
 let shell;
 let files;
-let env;
+let user;
 
 before(async () => {
   // GTK's own dialogs in English, whatever the machine's language.
   journey = await startShellJourney(BINARY, 'print', { LC_ALL: 'C.UTF-8' });
-  ({ shell, files, env } = journey);
+  ({ shell, files } = journey);
+  user = userAtDisplay(journey.env);
 });
 
 after(() => journey?.stop());
 
-// The user is played by events sent to the X server, which runs no window
-// manager: the test gives a new window the keyboard focus itself.
-const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
-const visibleWindows = () => new Set(xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n'));
 async function focusNewWindow(avant, what) {
-  let trouvee;
-  await waitUntil(() => {
-    trouvee = [...visibleWindows()].find((id) => id && !avant.has(id));
-    return trouvee !== undefined && xdotool('windowfocus', '--sync', trouvee).status === 0;
-  }, what);
+  const trouvee = await user.focusNewWindow(avant, what);
   // The dialog takes keys once it has drawn its widgets.
   await sleep(500);
   return trouvee;
 }
 const keys = async (...suite) => {
   for (const touche of suite) {
-    xdotool(...touche);
+    user.xdotool(...touche);
     await sleep(300);
   }
 };
@@ -143,25 +136,25 @@ test('the preview prints through the native dialog to a PDF holding the sheet al
   await shell.waitFor(() => document.querySelector('.apercu-dessin svg') !== null, 'the print preview');
 
   const pdf = join(files, 'génogramme imprimé.pdf');
-  const avant = visibleWindows();
+  const avant = user.visibleWindows();
   await shell.click('[data-action="apercu-imprimer"]');
   const dialogue = await focusNewWindow(avant, 'the print dialog');
-  assert.equal(xdotool('getwindowname', dialogue).stdout.trim(), 'Print');
+  assert.equal(user.xdotool('getwindowname', dialogue).stdout.trim(), 'Print');
   // "Print to File", the one printer here, then its file button, which opens a file chooser.
   await keys(['key', 'Down'], ['key', 'Tab'], ['key', 'Return']);
   const choix = await focusNewWindow(new Set([...avant, dialogue]), 'the file chooser');
   await keys(['key', 'ctrl+a'], ['type', pdf], ['key', 'Return']);
-  await waitUntil(() => !visibleWindows().has(choix), 'the file chooser to close');
-  assert.equal(xdotool('windowfocus', '--sync', dialogue).status, 0);
+  await waitUntil(() => !user.visibleWindows().has(choix), 'the file chooser to close');
+  assert.equal(user.xdotool('windowfocus', '--sync', dialogue).status, 0);
   await keys(['key', 'alt+p']);
   // A key sent while the dialog is still settling can be lost: pressed again while the dialog stays open.
   let pression = Date.now();
   await waitUntil(
     () => {
-      if (!visibleWindows().has(dialogue)) return true;
+      if (!user.visibleWindows().has(dialogue)) return true;
       if (Date.now() - pression > 3000) {
-        xdotool('windowfocus', '--sync', dialogue);
-        xdotool('key', 'alt+p');
+        user.xdotool('windowfocus', '--sync', dialogue);
+        user.xdotool('key', 'alt+p');
         pression = Date.now();
       }
       return false;

@@ -1,10 +1,9 @@
 // The real shell binary under Xvfb, driven through its own bridge.
 import assert from 'node:assert/strict';
 import { execFile, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { once } from 'node:events';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
@@ -14,10 +13,8 @@ import {
   fillField,
   openShell,
   pressButton,
-  shellEnvironment,
-  startDriver,
   startShellJourney,
-  startXvfb,
+  userAtDisplay,
 } from './webdriver.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../../..');
@@ -37,37 +34,30 @@ const POLICY =
   "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'";
 
 describe('desktop shell', () => {
-  let xvfb;
-  let driver;
+  let journey;
   let shell;
-  let home;
   let files;
   let otherOrigin;
   let env;
+  let user;
   const otherOriginHits = [];
 
   before(async () => {
-    home = mkdtempSync(join(tmpdir(), 'zir-shell-home-'));
-    files = mkdtempSync(join(tmpdir(), 'zir-shell-files-'));
-    xvfb = await startXvfb();
-    // The system's error texts are asserted in English.
-    env = { ...shellEnvironment(xvfb.display, home), LC_ALL: 'C.UTF-8' };
-    driver = await startDriver(env);
     otherOrigin = createServer((request, response) => {
       otherOriginHits.push(request.url);
       response.setHeader('access-control-allow-origin', '*');
       response.end('secret');
     }).listen(0, '127.0.0.1');
     await once(otherOrigin, 'listening');
-    shell = await openShell(driver.base, BINARY);
+    // The system's error texts are asserted in English.
+    journey = await startShellJourney(BINARY, 'shell', { LC_ALL: 'C.UTF-8' });
+    ({ shell, files, env } = journey);
+    user = userAtDisplay(env);
   });
 
   after(async () => {
-    await driver?.stop(shell);
-    xvfb?.stop();
     otherOrigin?.close();
-    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    rmSync(files, { recursive: true, force: true });
+    await journey?.stop();
   });
 
   test('shows the embedded front end from its own origin, under the policy', async () => {
@@ -100,7 +90,7 @@ describe('desktop shell', () => {
     // a few hundred bytes, the first screen tens of kilobytes.
     mkdirSync(join(ROOT, 'build/screenshots'), { recursive: true });
     for (let attempt = 0; attempt < 40; attempt += 1) {
-      await promisify(execFile)('import', ['-display', xvfb.display, '-window', 'root', SCREENSHOT]);
+      await promisify(execFile)('import', ['-display', journey.xvfb.display, '-window', 'root', SCREENSHOT]);
       if (statSync(SCREENSHOT).size > 10_000) break;
       await new Promise((resolve) => setTimeout(resolve, 250));
     }
@@ -171,19 +161,12 @@ describe('desktop shell', () => {
     assert.equal(spawnSync('test', ['-e', target]).status, 1);
   });
 
-  // The user is played by events sent to the X server.
-  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
-  const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
-  // There is no window manager: the test gives a new dialog the keyboard focus itself.
-  const focusNewWindow = (before, what) =>
-    waitUntil(() => {
-      const dialog = visibleWindows().find((id) => id && !before.has(id));
-      return dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0;
-    }, what);
+  const xdotool = (...args) => user.xdotool(...args);
+  const visibleWindows = () => user.visibleWindows();
 
   test('dialogs answer only once the user has, through native windows', async () => {
     const ask = async (commande, args, keys) => {
-      const before = new Set(visibleWindows());
+      const before = visibleWindows();
       await shell.run((c, a) => {
         window.__reponse = 'en attente';
         window.__ziridarivoNatif.invoke(c, a).then(
@@ -191,7 +174,7 @@ describe('desktop shell', () => {
           (error) => (window.__reponse = `refus: ${error.message}`),
         );
       }, commande, args);
-      await focusNewWindow(before, `the dialog of ${commande}`);
+      await user.focusNewWindow(before, `the dialog of ${commande}`, 10_000);
       await new Promise((resolve) => setTimeout(resolve, 300));
       assert.deepEqual(await shell.run(() => window.__reponse), { value: 'en attente' }, commande);
       for (const key of keys) xdotool(...key);
@@ -241,9 +224,9 @@ describe('desktop shell', () => {
     await shell.waitFor(() => document.querySelector('[data-ecran="erreur"]') !== null, 'the error screen');
 
     const chosen = join(files, 'journal du poste.txt');
-    const before = new Set(visibleWindows());
+    const before = visibleWindows();
     await shell.run(() => document.querySelectorAll('[data-ecran="erreur"] .ecran-erreur-actions button')[1].click());
-    await focusNewWindow(before, 'the save dialog');
+    await user.focusNewWindow(before, 'the save dialog', 10_000);
     // The file chooser's name field holds the proposed name, selected.
     await new Promise((resolve) => setTimeout(resolve, 300));
     for (const key of [['key', 'ctrl+a'], ['type', chosen], ['key', 'Return']]) xdotool(...key);
@@ -314,7 +297,8 @@ describe('desktop shell', () => {
     assert.deepEqual(stored, { value: true });
 
     await shell.close();
-    shell = await openShell(driver.base, BINARY);
+    shell = await openShell(journey.driver.base, BINARY);
+    journey.shell = shell;
     await shell.waitFor(() => document.readyState === 'complete', 'the page after restart');
     const restored = await shell.run(async () => {
       const db = await new Promise((resolve, reject) => {
@@ -349,11 +333,12 @@ describe('desktop shell', () => {
       });
     });
     // The close button, as the window manager reports it.
-    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows().filter(Boolean)], { env, timeout: 30_000 });
+    const closed = spawnSync('python3', [CLOSE_WINDOW, ...visibleWindows()], { env, timeout: 30_000 });
     assert.equal(closed.status, 0, String(closed.stderr));
     await waitUntil(async () => (await shell.url().then(() => false, () => true)), 'the shell to end');
     await shell.close().catch(() => {});
-    shell = await openShell(driver.base, BINARY);
+    shell = await openShell(journey.driver.base, BINARY);
+    journey.shell = shell;
     await shell.waitFor(() => document.readyState === 'complete', 'the page after restart');
     const kept = await shell.run(() => localStorage.getItem('zir-e2e-fermeture'));
     assert.deepEqual(kept, { value: 'écrit avant la fermeture' });
@@ -365,17 +350,19 @@ describe('record export from the editor', () => {
   let shell;
   let files;
   let env;
+  let user;
 
   before(async () => {
     // The texts the journey reads are the French ones.
     journey = await startShellJourney(BINARY, 'shell', { LANGUAGE: 'fr' });
     ({ shell, files, env } = journey);
+    user = userAtDisplay(env);
   });
 
   after(() => journey?.stop());
 
-  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
-  const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
+  const xdotool = (...args) => user.xdotool(...args);
+  const visibleWindows = () => user.visibleWindows();
 
   const press = (scope, text) => pressButton(shell, scope, text);
   const fill = (scope, label, value) => fillField(shell, scope, label, value);
@@ -420,15 +407,11 @@ describe('record export from the editor', () => {
 
   /** Chooses the export item; answers the native save dialog's window once it has the focus. */
   async function exportDialog() {
-    const before = new Set(visibleWindows());
+    const before = visibleWindows();
     await shell.run(() => document.querySelector('[data-visite="menu-actions"]').click());
     await shown('[role="menu"] [data-action="exporter"]');
     await shell.run(() => document.querySelector('[role="menu"] [data-action="exporter"]').click());
-    let dialog;
-    await waitUntil(() => {
-      dialog = visibleWindows().find((id) => id && !before.has(id));
-      return dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0;
-    }, 'the save dialog');
+    const dialog = await user.focusNewWindow(before, 'the save dialog', 10_000);
     // The file chooser's name field holds the proposed name, selected.
     await new Promise((resolve) => setTimeout(resolve, 300));
     return dialog;
@@ -468,7 +451,7 @@ describe('record export from the editor', () => {
     // Cancelled: no file, and the record is not written again.
     const dialog = await exportDialog();
     xdotool('key', 'Escape');
-    await waitUntil(() => !visibleWindows().includes(dialog), 'the dialog to close');
+    await waitUntil(() => !visibleWindows().has(dialog), 'the dialog to close');
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.deepEqual(readdirSync(files), ['sauvegarde choisie.json']);
     assert.equal((await storedRecords()).value, exported);

@@ -190,14 +190,35 @@ export async function openShell(driverBase, binary) {
 }
 
 /**
+ * The user at the test's X server, played by events sent to it with xdotool.
+ * There is no window manager: a new window gets the keyboard focus here.
+ */
+export function userAtDisplay(env) {
+  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
+  /** The ids of the windows shown now. */
+  const visibleWindows = () =>
+    new Set(xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n').filter(Boolean));
+  /** Waits for a window that is not one of `before` and gives it the keyboard focus; gives its id. */
+  async function focusNewWindow(before, what, timeoutMs = 15_000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const window = [...visibleWindows()].find((id) => !before.has(id));
+      if (window !== undefined && xdotool('windowfocus', '--sync', window).status === 0) return window;
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+      await sleep(100);
+    }
+  }
+  return { xdotool, visibleWindows, focusNewWindow };
+}
+
+/**
  * Asks the shell for a folder (`dialogue_dossier`) and answers its GTK
  * chooser with `folder`, typed as the user would; gives the page's answer.
  * There is no window manager: the new dialog gets the keyboard focus here.
  */
 export async function chooseFolderInDialog(shell, env, folder) {
-  const xdotool = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8', timeout: 20_000 });
-  const visibleWindows = () => xdotool('search', '--onlyvisible', '--name', '.').stdout.trim().split('\n');
-  const before = new Set(visibleWindows());
+  const { xdotool, visibleWindows, focusNewWindow } = userAtDisplay(env);
+  const before = visibleWindows();
   await shell.run(() => {
     window.__dossierChoisi = 'en attente';
     window.__ziridarivoNatif.invoke('dialogue_dossier', {}).then(
@@ -205,12 +226,7 @@ export async function chooseFolderInDialog(shell, env, folder) {
       (error) => (window.__dossierChoisi = `refus: ${error.message}`),
     );
   });
-  for (let attempt = 0; ; attempt += 1) {
-    const dialog = visibleWindows().find((id) => id && !before.has(id));
-    if (dialog !== undefined && xdotool('windowfocus', '--sync', dialog).status === 0) break;
-    if (attempt > 150) throw new Error('timed out waiting for the folder dialog');
-    await sleep(100);
-  }
+  await focusNewWindow(before, 'the folder dialog');
   await sleep(300);
   // The chooser opens on recent files, where a typed path leads nowhere:
   // from the home folder, the location field takes the path and Enter
