@@ -11,10 +11,8 @@
 // The application is built in the `mesure` mode (a production build in which
 // the editor is reachable as `window.editeurEssai`), into a temporary folder.
 
-import { writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
-
 import { median, ms, openGeneratedRecord, PERSONS } from './bench-editor.mjs';
+import { analyserTrace, tracer } from './bench-profil.mjs';
 
 const RUNS = Number(process.argv[2] ?? 15);
 const BUDGETS = { ajout: 100, frappe: 16 };
@@ -155,136 +153,6 @@ const inPage = {
 
 // ---- Profile of the measured windows ---------------------------------------------
 const PROFIL = Boolean(process.env.BENCH_PROFIL);
-const TRACE_CATEGORIES = [
-  'devtools.timeline',
-  'blink.user_timing',
-  'disabled-by-default-v8.cpu_profiler',
-  'disabled-by-default-devtools.timeline',
-].join(',');
-
-async function tracer(page) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Tracing.start', { categories: TRACE_CATEGORIES, transferMode: 'ReturnAsStream' });
-  return async () => {
-    const fini = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
-    await cdp.send('Tracing.end');
-    const { stream } = await fini;
-    let texte = '';
-    for (;;) {
-      const { data, eof, base64Encoded } = await cdp.send('IO.read', { handle: stream, size: 1 << 20 });
-      texte += base64Encoded ? Buffer.from(data, 'base64').toString('utf8') : data;
-      if (eof) break;
-    }
-    await cdp.send('IO.close', { handle: stream });
-    await cdp.detach();
-    const parsed = JSON.parse(texte);
-    const events = Array.isArray(parsed) ? parsed : parsed.traceEvents;
-    return events.sort((a, b) => (a.ts ?? 0) - (b.ts ?? 0));
-  };
-}
-
-/** Where the renderer's main thread spent the windows of measure `nom`, per run. */
-function analyser(events, nom) {
-  const principal = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
-  const { pid, tid } = principal;
-  const fenetres = [];
-  const ouvertes = new Map();
-  for (const e of events) {
-    if (e.cat !== 'blink.user_timing' || e.name !== nom || e.pid !== pid) continue;
-    if (e.ph === 'b') ouvertes.set(e.id2?.local ?? e.id ?? 0, e.ts);
-    if (e.ph === 'e') fenetres.push([ouvertes.get(e.id2?.local ?? e.id ?? 0), e.ts]);
-  }
-  const dans = (ts) => fenetres.some(([a, b]) => ts >= a && ts < b);
-  const total = fenetres.reduce((s, [a, b]) => s + (b - a), 0);
-
-  // Script samples: self time by function, inclusive time by file and by a few functions.
-  const noeuds = new Map();
-  const parSoi = new Map();
-  const parFichier = new Map();
-  const inclusif = new Map();
-  let temps = 0;
-  let echantillonne = 0;
-  const ajouter = (m, k, v) => m.set(k, (m.get(k) ?? 0) + v);
-  for (const e of events) {
-    // The samples come from the profiler's own thread of the page's process.
-    if (e.pid !== pid) continue;
-    if (e.name === 'Profile') temps = e.args.data.startTime;
-    if (e.name !== 'ProfileChunk') continue;
-    const { cpuProfile, timeDeltas } = e.args.data;
-    for (const n of cpuProfile?.nodes ?? []) noeuds.set(n.id, n);
-    (cpuProfile?.samples ?? []).forEach((id, i) => {
-      const delta = timeDeltas[i] ?? 0;
-      temps += delta;
-      if (!dans(temps)) return;
-      const suivant = timeDeltas[i + 1] ?? delta;
-      echantillonne += suivant;
-      let n = noeuds.get(id);
-      const cf = n?.callFrame ?? {};
-      const fichier = (u) => (u ? u.replace(/^.*\//, '').replace(/\?.*$/, '') : '');
-      ajouter(parSoi, `${cf.functionName || '(anonymous)'} ${fichier(cf.url)}`, suivant);
-      const vus = new Set();
-      while (n) {
-        const f = n.callFrame;
-        const cle = fichier(f.url) || f.functionName;
-        if (!vus.has(`f:${cle}`)) {
-          vus.add(`f:${cle}`);
-          ajouter(parFichier, cle, suivant);
-        }
-        if (!vus.has(f.functionName)) {
-          vus.add(f.functionName);
-          ajouter(inclusif, f.functionName, suivant);
-        }
-        n = noeuds.get(n.parent);
-      }
-    });
-  }
-  // The browser's own work on the main thread, by trace event (top-level slices only).
-  const rendu = new Map();
-  for (const e of events) {
-    if (e.pid !== pid || e.tid !== tid || e.ph !== 'X' || !dans(e.ts)) continue;
-    if (
-      [
-        'UpdateLayoutTree',
-        'Layout',
-        'PrePaint',
-        'Paint',
-        'Layerize',
-        'Commit',
-        'ParseHTML',
-        'MajorGC',
-        'MinorGC',
-        'V8.GC_SCAVENGER',
-        'ResizeObserverController::DeliverObservations',
-        'UpdateLayer',
-        'HitTest',
-      ].includes(e.name)
-    ) {
-      ajouter(rendu, e.name, e.dur ?? 0);
-    }
-  }
-  const n = Math.max(1, fenetres.length);
-  const haut = (m, k) =>
-    [...m]
-      .sort((a, b) => b[1] - a[1])
-      .slice(0, k)
-      .map(([cle, v]) => `    ${(v / 1000 / n).toFixed(2).padStart(7)} ms  ${cle}`)
-      .join('\n');
-  console.log(
-    `  profile of "${nom}": ${fenetres.length} windows, ${(total / 1000 / n).toFixed(1)} ms each, ` +
-      `${(echantillonne / 1000 / n).toFixed(1)} ms sampled (per window)`,
-  );
-  console.log(`  self time by function:\n${haut(parSoi, 25)}`);
-  console.log(`  inclusive time by file:\n${haut(parFichier, 12)}`);
-  console.log(`  inclusive time by function:\n${haut(inclusif, 40)}`);
-  console.log(`  browser work:\n${haut(rendu, 12)}`);
-}
-
-// BENCH_PROFIL_DOSSIER=folder also keeps each trace, for a closer look.
-async function analyserTrace(events, nom) {
-  const dossier = process.env.BENCH_PROFIL_DOSSIER;
-  if (dossier) await writeFile(join(dossier, `trace-${nom}.json`), JSON.stringify(events));
-  analyser(events, nom);
-}
 
 async function main() {
   const { page, context, close } = await openGeneratedRecord({
