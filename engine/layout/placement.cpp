@@ -1006,6 +1006,30 @@ class Placement {
     double packedCentre;
   };
 
+  // A union node centred between its partners stands nearer the right one
+  // than the spacing allows, so the pairwise separations alone would let the
+  // refinement close a couple to 102 and run the partners' names together:
+  // the couple keeps the distance the spacing gives its partners (or less
+  // when it already stands closer), its node centred in it.
+  void tenirCouples(const std::vector<int>& row, std::vector<double>& sep) const {
+    for (std::size_t k = 1; k + 1 < row.size(); ++k) {
+      const int u = row[k];
+      if (!t_.isUnion[u]) continue;
+      const int a = row[k - 1];
+      const int b = row[k + 1];
+      const std::vector<int>& partners = t_.partners[u];
+      if (std::find(partners.begin(), partners.end(), a) == partners.end() ||
+          std::find(partners.begin(), partners.end(), b) == partners.end()) {
+        continue;
+      }
+      const double need =
+          std::min(x_[b] - x_[a], ecartMinimal(a, u, true) + ecartMinimal(u, b, true));
+      if (sep[k] + sep[k + 1] >= need) continue;
+      sep[k] = need / 2 + kOverPerson;
+      sep[k + 1] = need / 2 - kOverPerson;
+    }
+  }
+
   void affinerX() {
     std::vector<std::vector<int>>& sorted = refineRows_;
     sorted.resize(rows_.size());
@@ -1027,6 +1051,7 @@ class Placement {
         const int b = sorted[r][k];
         seps[r][k] = std::min(x_[b] - x_[a], ecartMinimal(a, b, true));
       }
+      tenirCouples(sorted[r], seps[r]);
       for (std::size_t k = 0; k < sorted[r].size(); ++k) {
         refineAt_[sorted[r][k]] = static_cast<int>(k);
       }

@@ -137,6 +137,34 @@ TEST(LayoutRefinement, PartnersStayTogetherRatherThanPackTheRows) {
   EXPECT_LE(under, 72);
 }
 
+// Two partners with only their union node between them stand at least the
+// spacing's 60 + 60 apart: closer, their names run together under the line.
+TEST(LayoutRefinement, PartnersKeepTheSpacingAroundTheirUnionNode) {
+  for (const std::uint32_t seed : {1U, 2U, 3U}) {
+    SCOPED_TRACE(seed);
+    const GenogramDocument doc = genererGenogramme(100, seed);
+    const std::vector<Node> laid = organiserGenogramme(doc.nodes, doc.edges);
+    const auto at = byId(laid);
+    std::map<std::string, std::vector<const Node*>> partners;
+    for (const Edge& e : doc.edges) {
+      if (isCouple(e) && at.count(e.source) != 0) partners[e.target].push_back(at.at(e.source));
+    }
+    for (const auto& [id, pair] : partners) {
+      if (pair.size() != 2) continue;
+      const double left = std::min(pair[0]->position.x, pair[1]->position.x);
+      const double right = std::max(pair[0]->position.x, pair[1]->position.x);
+      const bool aloneBetween = std::none_of(laid.begin(), laid.end(), [&](const Node& n) {
+        return n.id != id && n.id != pair[0]->id && n.id != pair[1]->id &&
+               std::abs(n.position.y - pair[0]->position.y) < 60 && n.position.x > left &&
+               n.position.x < right;
+      });
+      if (aloneBetween) {
+        EXPECT_GE(right - left, 120 - 1e-6) << id;
+      }
+    }
+  }
+}
+
 // Mean distance moved by the persons of a laid-out genogram when one child
 // is added to a family and the whole is laid out again.
 double meanMoveAfterAddingAChild(int persons, std::uint32_t seed) {

@@ -385,8 +385,14 @@ TEST(LayoutSearch, TheCoupleFlipIsKeptWhenItLowersTheScore) {
   EXPECT_EQ(kept, (Rows{{"u", "t2", "p", "t1", "a"}}));
   EXPECT_LT(xOf(laid, "u"), xOf(laid, "p"));
   EXPECT_LT(xOf(laid, "p"), xOf(laid, "a"));
+  // Against the search's own start: the family order refined as every
+  // candidate is.
+  const IdMap<std::size_t> byId = nodesByIdOf(b.doc.nodes);
+  PlacementPrepare start(b.doc.nodes, byId, "", free.generations, free.familles);
+  start.affiner(true);
+  const std::vector<Node> refinedStart = start.placer(free.familles.order);
   EXPECT_LT(noteMiseEnPage(scoreMiseEnPage(b.doc.nodes, laid, b.doc.edges)),
-            noteMiseEnPage(scoreMiseEnPage(b.doc.nodes, familyOrder, b.doc.edges)));
+            noteMiseEnPage(scoreMiseEnPage(b.doc.nodes, refinedStart, b.doc.edges)));
 }
 
 // Every invariant of the layout on one placement.
