@@ -3,7 +3,7 @@
 // file's first page holds the sheet alone (header, drawing, legend, footer).
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -18,7 +18,7 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 async function waitUntil(condition, what, timeoutMs = 15_000) {
   const deadline = Date.now() + timeoutMs;
   while (!(await condition())) {
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${typeof what === 'function' ? what() : what}`);
     await sleep(100);
   }
 }
@@ -135,7 +135,8 @@ test('the preview prints through the native dialog to a PDF holding the sheet al
   await shell.click('[data-action="imprimer"]');
   await shell.waitFor(() => document.querySelector('.apercu-dessin svg') !== null, 'the print preview');
 
-  const pdf = join(files, 'génogramme imprimé.pdf');
+  // ASCII only: under load xdotool can drop a character it types through a remapped key.
+  const pdf = join(files, 'genogramme imprime.pdf');
   const avant = user.visibleWindows();
   await shell.click('[data-action="apercu-imprimer"]');
   const dialogue = await focusNewWindow(avant, 'the print dialog');
@@ -166,7 +167,7 @@ test('the preview prints through the native dialog to a PDF holding the sheet al
   // Written once printing ends: complete when poppler can read every page.
   await waitUntil(
     () => existsSync(pdf) && statSync(pdf).size > 0 && spawnSync('pdfinfo', [pdf]).status === 0,
-    'the PDF file',
+    () => `the PDF file (the folder holds: ${readdirSync(files).join(', ') || 'nothing'})`,
     30_000,
   );
   assert.equal(readFileSync(pdf).subarray(0, 5).toString(), '%PDF-');
