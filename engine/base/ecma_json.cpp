@@ -1,6 +1,7 @@
 #include "base/ecma_json.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <version>
 
 namespace zir {
 namespace {
@@ -18,14 +20,6 @@ struct DecimalDigits {
   std::string digits;  // no leading or trailing zeros
   int exponent = 0;    // value = 0.digits × 10^exponent (ECMAScript's n)
 };
-
-// `digits` (significant digits, at least one) and a decimal exponent as
-// "d.ddde±x" text, for strtod.
-std::string scientific(const std::string& digits, int exponent) {
-  std::string text(1, digits[0]);
-  if (digits.size() > 1) text.append(".").append(digits, 1);
-  return text.append("e").append(std::to_string(exponent));
-}
 
 // Most numbers written are short decimals (drawing coordinates, sizes). When
 // value is m / 10^k, both exact, for an integer m of at most 15 significant
@@ -48,8 +42,19 @@ std::optional<DecimalDigits> shortDecimal(double value) {
   return std::nullopt;
 }
 
+#if !defined(__cpp_lib_to_chars)
+// `digits` (significant digits, at least one) and a decimal exponent as
+// "d.ddde±x" text, for strtod.
+std::string scientific(const std::string& digits, int exponent) {
+  std::string text(1, digits[0]);
+  if (digits.size() > 1) text.append(".").append(digits, 1);
+  return text.append("e").append(std::to_string(exponent));
+}
+#endif
+
 // The shortest digit string that reads back as `value` (value > 0, finite).
-// printf rounds correctly on both C libraries in use, so the nearest k-digit
+// Without a floating-point std::to_chars (the WebAssembly build's C++
+// library), printf rounds correctly on both C libraries in use, so the nearest k-digit
 // decimal is tried for k = 1..17 and the first that round-trips is kept.
 // Just above a power of two the doubles are twice as far apart as just below
 // it, so there the nearest k-digit decimal may fall outside the round-trip
@@ -57,6 +62,26 @@ std::optional<DecimalDigits> shortDecimal(double value) {
 // tried too.
 DecimalDigits shortestDigits(double value) {
   if (auto shortened = shortDecimal(value)) return *shortened;
+#if defined(__cpp_lib_to_chars)
+  // Where the C++ library converts doubles itself (the native build), its
+  // shortest form is ECMAScript's: fewest digits that read back as the value,
+  // the closest of those, ties to even. It costs a fraction of the up to 17
+  // printf and strtod rounds below, which laid-out coordinates (full-precision
+  // fractions, written twice: checksum and file) would otherwise pay each.
+  char buffer[32];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  DecimalDigits out;
+  const char* p = buffer;
+  for (; p != written.ptr && *p != 'e'; ++p) {
+    if (*p != '.') out.digits.push_back(*p);
+  }
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), written.ptr, exponent);
+  out.exponent = exponent + 1;
+  while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
+  return out;
+#else
   int binaryExponent = 0;
   const bool unevenGaps =
       std::frexp(value, &binaryExponent) == 0.5 && value > std::numeric_limits<double>::min();
@@ -96,6 +121,7 @@ DecimalDigits shortestDigits(double value) {
   out.exponent = exponent + 1;
   while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
   return out;
+#endif
 }
 
 // A lone surrogate read from a JSON text (see parseJson) is held in its

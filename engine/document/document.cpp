@@ -15,9 +15,12 @@ const Json* member(const Json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
-Json memberOrNull(const Json& object, const char* key) {
+// A reference, not a copy: each level of a record keeps its own `raw`
+// already, and a copy here would be one more of every subtree read.
+const Json& memberOrNull(const Json& object, const char* key) {
+  static const Json none;
   const Json* found = member(object, key);
-  return found ? *found : Json();
+  return found ? *found : none;
 }
 
 std::optional<std::string> readOptText(const Json& object, const char* key) {
@@ -95,7 +98,7 @@ class Writer {
   // `core` fields are written by a fresh struct even at their default.
   void text(const char* key, const std::string& value, bool core = true,
             std::string_view fallback = {}) {
-    if ((fresh_ && core) || value != readText(raw_, key, fallback)) put(key, value);
+    if ((fresh_ && core) || !readsAs(key, value, fallback)) put(key, value);
   }
 
   void boolean(const char* key, bool value) {
@@ -107,7 +110,7 @@ class Writer {
   }
 
   void optText(const char* key, const std::optional<std::string>& value) {
-    if (!fresh_ && value == readOptText(raw_, key)) return;
+    if (!fresh_ && (value ? readsAs(key, *value, {}, false) : !isText(key))) return;
     if (value) {
       put(key, *value);
     } else {
@@ -173,6 +176,21 @@ class Writer {
   }
 
  private:
+  // Whether `raw` reads as `value` at `key` (a missing or non-text member as
+  // `fallback`, or as nothing when `missingReads` is false), compared in
+  // place: a record written back reads every text it holds.
+  bool readsAs(const char* key, const std::string& value, std::string_view fallback,
+               bool missingReads = true) const {
+    const Json* found = member(raw_, key);
+    if (found && found->is_string()) return found->get_ref<const std::string&>() == value;
+    return missingReads && value == fallback;
+  }
+
+  bool isText(const char* key) const {
+    const Json* found = member(raw_, key);
+    return found && found->is_string();
+  }
+
   void erase(const char* key) {
     if (!copied_ && !member(raw_, key)) return;
     copy();

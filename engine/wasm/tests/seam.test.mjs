@@ -76,6 +76,14 @@ test('number and JSON text forms agree, including on random doubles', async () =
   for (let i = -2000; i <= 2000; i += 1) values.push(i / 4, i / 100, i * 1.1);
   const texts = JSON.parse(engine.appeler('stringify', JSON.stringify([values]))).ok;
   assert.equal(texts, JSON.stringify(values));
+  // The native build finds the shortest digits its own way (its C++ library
+  // converts doubles): every value through it too, in pieces that fit in one
+  // command-line argument.
+  for (let start = 0; start < values.length; start += 3000) {
+    const piece = values.slice(start, start + 3000);
+    const nativeOut = execFileSync(cli, ['call', 'stringify', JSON.stringify([piece])], { encoding: 'utf8' });
+    assert.equal(JSON.parse(nativeOut).ok, JSON.stringify(piece), `values from ${start}`);
+  }
   for (const value of values.slice(0, 200)) {
     const answer = JSON.parse(engine.appeler('formatNumber', JSON.stringify([value])));
     assert.equal(answer.ok, String(value), `formatNumber(${value})`);
