@@ -31,6 +31,12 @@
 #include <system_error>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "base/json_reader.hpp"
 #include "document/dates.hpp"
 #include "document/generator.hpp"
@@ -334,9 +340,40 @@ int call(std::vector<std::string> args) {
   return 0;
 }
 
+// A record of a thousand persons takes the reading, the layout search and the
+// writing some 35 MiB of memory, all of it fresh: in pages of 4 KiB that is
+// over 7000 page faults, each a trip into the kernel. The heap is grown once
+// instead, by room enough for records of a couple of thousand persons, and
+// the kernel asked to back it with huge pages where it does so on request
+// (transparent huge pages in "madvise" mode, Debian's default). The room
+// stays reserved; pages never touched cost nothing. A larger record grows the
+// heap further as usual.
+void reserveHeap() {
+#if defined(__GLIBC__)
+  constexpr std::size_t kReserve = std::size_t{96} << 20;
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  // Taken from the heap rather than mapped apart, and kept once freed.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kReserve * 2));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserve * 4));
+  void* block = std::malloc(kReserve);
+  if (block == nullptr) return;
+  // From the first huge-page boundary in the block to the last below the
+  // heap's end.
+  const auto offset = [](const void* at) {
+    return reinterpret_cast<std::uintptr_t>(at) % kHugePage;
+  };
+  char* start = static_cast<char*>(block) + (kHugePage - offset(block)) % kHugePage;
+  char* top = static_cast<char*>(sbrk(0));
+  char* end = top - offset(top);
+  if (end > start) madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
+  std::free(block);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  reserveHeap();
   zir::setTextCollator(zir::makeIcuCollator());
   if (argc < 2) return usage();
   const std::string command = argv[1];
