@@ -18,6 +18,7 @@
 //   ziridarivo-cli generate PERSONS [SEED]
 //       a record file holding a generated genogram of that many persons, the
 //       one the benchmarks measure (seed 7 unless given)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -246,6 +247,35 @@ int diagnose(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Whether a node or an edge read as it is (without the import checks) comes
+// back from the document exactly as read once its position is set, the
+// position written as the document writes it: so it does when it is an
+// object whose events (the `timeline` of a person's metadata, or of a line's
+// data) hold no null, which the document writes as an empty event.
+bool eventsWriteBackAsRead(const zir::Json& holder) {
+  if (!holder.is_object()) return true;
+  const auto timeline = holder.find("timeline");
+  return timeline == holder.end() || !timeline->is_array() ||
+         std::none_of(timeline->begin(), timeline->end(),
+                      [](const zir::Json& event) { return event.is_null(); });
+}
+
+bool nodeWritesBackAsRead(const zir::Json& node) {
+  // A missing position is written with only the coordinates that differ
+  // from 0, which the document knows how to do, not its position alone.
+  if (!node.is_object() || !node.contains("position") || node["position"].is_null()) return false;
+  const auto data = node.find("data");
+  if (data == node.end() || !data->is_object()) return true;
+  const auto metadata = data->find("metadata");
+  return metadata == data->end() || eventsWriteBackAsRead(*metadata);
+}
+
+bool edgeWritesBackAsRead(const zir::Json& edge) {
+  if (!edge.is_object()) return false;
+  const auto data = edge.find("data");
+  return data == edge.end() || eventsWriteBackAsRead(*data);
+}
+
 int layout(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
   zir::Json record;
@@ -266,13 +296,32 @@ int layout(const std::vector<std::string>& args) {
       if (laid[i].y != position["y"].get<double>()) position["y"] = laid[i].y;
     }
   } else {
+    // Nodes and edges read as they are: written back as the document writes
+    // them, which keeps each one as it was read except its position. Only
+    // the values the document cannot keep as they are (see nodeWritesBackAsRead)
+    // are written from the document, and each position as the document
+    // writes it; copying the whole file through the document again would
+    // cost as much as reading it.
+    zir::Json& nodes = record["nodes"];
+    if (!nodes.is_array()) nodes = zir::Json::array();
     for (std::size_t i = 0; i < laid.size(); ++i) {
-      document->nodes[i].position.x = laid[i].x;
-      document->nodes[i].position.y = laid[i].y;
+      zir::Node& node = document->nodes[i];
+      node.position.x = laid[i].x;
+      node.position.y = laid[i].y;
+      zir::Json& stored = nodes[i];
+      if (!nodeWritesBackAsRead(stored)) {
+        stored = node.toJson();
+        continue;
+      }
+      zir::Json position = node.position.toJson();
+      zir::Json& storedPosition = stored["position"];
+      if (position != storedPosition) storedPosition = std::move(position);
     }
-    zir::Json laidOut = zir::documentToJson(*document);
-    record["nodes"] = std::move(laidOut["nodes"]);
-    record["edges"] = std::move(laidOut["edges"]);
+    zir::Json& edges = record["edges"];
+    if (!edges.is_array()) edges = zir::Json::array();
+    for (std::size_t i = 0; i < document->edges.size(); ++i) {
+      if (!edgeWritesBackAsRead(edges[i])) edges[i] = document->edges[i].toJson();
+    }
   }
   record["nextId"] = document->nextId;
   // A record that carried a checksum must still read back as undamaged.
