@@ -78,9 +78,17 @@ Json personTimeline(const Json* value) {
   return out;
 }
 
+// An object with room for `keys` members: each member added to a full one
+// would move every member before it.
+Json objectFor(std::size_t keys) {
+  Json out = Json::object();
+  out.get_ref<Json::object_t&>().reserve(keys);
+  return out;
+}
+
 Json normalisedMetadata(const Json& metadata) {
   const Json& identity = objectOrEmpty(member(metadata, "identity"));
-  Json outIdentity = Json::object();
+  Json outIdentity = objectFor(10);
   for (const char* key : {"firstName", "lastName", "birthDate", "deathDate", "manualAge", "gender",
                           "genderHistory"}) {
     outIdentity[key] = text(identity, key);
@@ -90,7 +98,7 @@ Json normalisedMetadata(const Json& metadata) {
   const Json* clinical = member(identity, "clinical");
   outIdentity["clinical"] = normaliseClinical(clinical ? *clinical : Json());
 
-  Json out = Json::object();
+  Json out = objectFor(6);
   out["identity"] = std::move(outIdentity);
   out["isPatient"] = isTrue(metadata, "isPatient");
   out["pinned"] = isTrue(metadata, "pinned");
