@@ -414,7 +414,11 @@ void reserveHeap() {
   char* start = static_cast<char*>(block) + (kHugePage - offset(block)) % kHugePage;
   char* top = static_cast<char*>(sbrk(0));
   char* end = top - offset(top);
-  if (end > start) madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
+  // Only where the block did come from the heap (not from a mapping of its
+  // own, the allocator's fallback when the heap cannot grow).
+  if (static_cast<char*>(block) + kReserve <= top && end > start) {
+    madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
+  }
   std::free(block);
 #endif
 }
