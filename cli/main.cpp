@@ -261,8 +261,9 @@ bool eventsWriteBackAsRead(const zir::Json& holder) {
 }
 
 bool nodeWritesBackAsRead(const zir::Json& node) {
-  // A missing position is written with only the coordinates that differ
-  // from 0, which the document knows how to do, not its position alone.
+  // A missing or null position comes out of the node's writing with only
+  // the coordinates that differ from 0, which the position's own writing
+  // does not do: such a node is written whole by the document.
   if (!node.is_object() || !node.contains("position") || node["position"].is_null()) return false;
   const auto data = node.find("data");
   if (data == node.end() || !data->is_object()) return true;
