@@ -1,5 +1,6 @@
 #include "document/record_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -257,6 +258,7 @@ std::optional<RecordFileRefusal> scanStructure(const Json& file) {
   // Taken from the end: the last element or key pushed is looked at first.
   std::vector<Pending> stack{{&file, 0}};
   std::size_t visited = 0;
+  std::optional<RecordFileRefusal> refused;
   while (!stack.empty()) {
     const Pending pending = stack.back();
     stack.pop_back();
@@ -271,12 +273,30 @@ std::optional<RecordFileRefusal> scanStructure(const Json& file) {
       for (const Json& item : value) stack.push_back({&item, pending.depth + 1});
     } else if (value.is_object()) {
       if (value.size() > kPropertiesMax) return refusal("imports.tropDeProprietes");
-      for (const auto* entry : membersInJsOrder(value)) {
-        if (utf16Length(entry->first) > kKeyMax) return refusal("imports.cleTropLongue");
-        for (const std::string_view reserved : kReservedKeys) {
-          if (entry->first == reserved) return refusal("imports.cleReservee");
+      const auto visit = [&](const Json::object_t::value_type& entry) -> bool {
+        if (utf16Length(entry.first) > kKeyMax) {
+          refused = refusal("imports.cleTropLongue");
+        } else if (std::find(kReservedKeys.begin(), kReservedKeys.end(), entry.first) !=
+                   kReservedKeys.end()) {
+          refused = refusal("imports.cleReservee");
+        } else {
+          stack.push_back({&entry.second, pending.depth + 1});
         }
-        stack.push_back({&entry->second, pending.depth + 1});
+        return !refused;
+      };
+      // Objects hold their members in JavaScript's order unless a key is an
+      // array index: only those need the order worked out (a list per object
+      // otherwise, thousands in a record).
+      const auto& members = value.get_ref<const Json::object_t&>();
+      if (std::none_of(members.begin(), members.end(),
+                       [](const auto& entry) { return isArrayIndexKey(entry.first); })) {
+        for (const auto& entry : members) {
+          if (!visit(entry)) return refused;
+        }
+      } else {
+        for (const auto* entry : membersInJsOrder(value)) {
+          if (!visit(*entry)) return refused;
+        }
       }
     }
   }
