@@ -70,14 +70,18 @@ let dialogues: string[];
 
 const chromium = chromiumDuFichier();
 
-/** A fresh profile holding `dossier`, the vault set up, the record open. */
-async function ouvrir(dossier: object = FAMILLE, locale = 'fr-FR'): Promise<void> {
+/**
+ * A fresh profile holding `dossier`, the vault set up, the record open;
+ * `sansRepos`: in a browser without idle callbacks, as some web views are.
+ */
+async function ouvrir(dossier: object = FAMILLE, locale = 'fr-FR', sansRepos = false): Promise<void> {
   dialogues = [];
   ({ page } = await openApp(chromium.browser, {
     storage: TERMS_STORAGE,
     locale,
     viewport: { width: 1280, height: 800 },
     url: inject('devUrl'),
+    beforeLoad: (p) => void (sansRepos && p.addInitScript(() => Reflect.deleteProperty(window, 'requestIdleCallback'))),
   }));
   page.on('dialog', (dialog) => {
     dialogues.push(dialog.message());
@@ -380,68 +384,75 @@ describe('anonymity', () => {
     expect(await page.locator('.vue-personne-nom').allTextContents()).toContain('Noé Bastide');
   });
 
-  it('has each mode drawn ahead while idle, from the genogram as it is, and an edit under a mode redraws only what it changed', async () => {
-    await ouvrir();
-    // Every view the editor asks of the engine, by mode.
-    await page.evaluate(() => {
-      const w = window as unknown as { vuesDemandees: string[] };
-      w.vuesDemandees = [];
-      const session = (window.editeurEssai!.controleur as unknown as { session: Record<string, unknown> }).session;
-      const vueDepuis = session.vueDepuis as (options: { anonymat?: string }, depuis: number) => unknown;
-      session.vueDepuis = (options: { anonymat?: string }, depuis: number) => {
-        w.vuesDemandees.push(options.anonymat ?? 'aucun');
-        return vueDepuis.call(session, options, depuis);
-      };
-    });
-    const demandees = () => page.evaluate(() => (window as unknown as { vuesDemandees: string[] }).vuesDemandees);
-    const oublier = () =>
-      page.evaluate(() => void ((window as unknown as { vuesDemandees: string[] }).vuesDemandees = []));
+  it.each([
+    ['with the browser', false],
+    ['where the browser offers no idle callbacks', true],
+  ])(
+    'has each mode drawn ahead while idle (%s), from the genogram as it is, and an edit under a mode redraws only what it changed',
+    async (_, sansRepos) => {
+      await ouvrir(FAMILLE, 'fr-FR', sansRepos);
+      expect(await page.evaluate(() => 'requestIdleCallback' in window)).toBe(!sansRepos);
+      // Every view the editor asks of the engine, by mode.
+      await page.evaluate(() => {
+        const w = window as unknown as { vuesDemandees: string[] };
+        w.vuesDemandees = [];
+        const session = (window.editeurEssai!.controleur as unknown as { session: Record<string, unknown> }).session;
+        const vueDepuis = session.vueDepuis as (options: { anonymat?: string }, depuis: number) => unknown;
+        session.vueDepuis = (options: { anonymat?: string }, depuis: number) => {
+          w.vuesDemandees.push(options.anonymat ?? 'aucun');
+          return vueDepuis.call(session, options, depuis);
+        };
+      });
+      const demandees = () => page.evaluate(() => (window as unknown as { vuesDemandees: string[] }).vuesDemandees);
+      const oublier = () =>
+        page.evaluate(() => void ((window as unknown as { vuesDemandees: string[] }).vuesDemandees = []));
 
-    // An edit with the names shown: the modes are made again once the changes pause.
-    await page.evaluate(() => {
-      const c = window.editeurEssai!.controleur;
-      c.surClicNoeud('node-emma');
-      c.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', 'Zoé');
-    });
-    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Zoé Bastide');
-    await expect
-      .poll(async () => (await demandees()).filter((m) => m !== 'aucun').toSorted())
-      .toEqual(['codes', 'initiales']);
+      // An edit with the names shown: the modes are made again once the changes pause.
+      await page.evaluate(() => {
+        const c = window.editeurEssai!.controleur;
+        c.surClicNoeud('node-emma');
+        c.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', 'Zoé');
+      });
+      await expect.poll(() => nomSurCanevas('node-emma')).toBe('Zoé Bastide');
+      await expect
+        .poll(async () => (await demandees()).filter((m) => m !== 'aucun').toSorted(), { timeout: 10_000 })
+        .toEqual(['codes', 'initiales']);
 
-    // Chosen now, each mode is drawn from what was made, the edit included.
-    await oublier();
-    await choisir('anonymat-initiales');
-    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Z. B.');
-    expect(await titre()).toBe('L. R.');
-    await choisir('anonymat-codes');
-    await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
-    expect(await demandees()).toEqual([]);
+      // Chosen now, each mode is drawn from what was made, the edit included.
+      await oublier();
+      await choisir('anonymat-initiales');
+      await expect.poll(() => nomSurCanevas('node-emma')).toBe('Z. B.');
+      expect(await titre()).toBe('L. R.');
+      await choisir('anonymat-codes');
+      await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
+      expect(await demandees()).toEqual([]);
 
-    // Under initials (made before codes, whose lists the engine answered
-    // last), a change to Marc leaves every other drawn element as it was but
-    // his lines, whose spoken descriptions name him.
-    await choisir('anonymat-initiales');
-    await expect.poll(() => nomSurCanevas('node-emma')).toBe('Z. B.');
-    const changes = await page.evaluate(() => {
-      const c = window.editeurEssai!.controleur;
-      const avant = c.vue();
-      c.surClicNoeud('node-marc');
-      c.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', 'Yves');
-      const apres = c.vue();
-      const parId = new Map<string, object>([...avant.nodes, ...avant.edges].map((e) => [e.id, e]));
-      return [...apres.nodes, ...apres.edges].filter((e) => parId.get(e.id) !== e).map((e) => e.id);
-    });
-    expect(changes.toSorted()).toEqual(['edge-fe', 'edge-lm', 'edge-ml', 'node-marc']);
-    await expect.poll(() => nomSurCanevas('node-marc')).toBe('Y. B.');
-    const canevas = await page
-      .locator('.react-flow')
-      .evaluate((el) =>
-        [el.textContent, ...[...el.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label'))].join(
-          '\n',
-        ),
-      );
-    for (const nom of [...NOMS_SAISIS, 'Zoé', 'Yves']) expect(canevas).not.toContain(nom);
-  });
+      // Under initials (made before codes, whose lists the engine answered
+      // last), a change to Marc leaves every other drawn element as it was but
+      // his lines, whose spoken descriptions name him.
+      await choisir('anonymat-initiales');
+      await expect.poll(() => nomSurCanevas('node-emma')).toBe('Z. B.');
+      const changes = await page.evaluate(() => {
+        const c = window.editeurEssai!.controleur;
+        const avant = c.vue();
+        c.surClicNoeud('node-marc');
+        c.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', 'Yves');
+        const apres = c.vue();
+        const parId = new Map<string, object>([...avant.nodes, ...avant.edges].map((e) => [e.id, e]));
+        return [...apres.nodes, ...apres.edges].filter((e) => parId.get(e.id) !== e).map((e) => e.id);
+      });
+      expect(changes.toSorted()).toEqual(['edge-fe', 'edge-lm', 'edge-ml', 'node-marc']);
+      await expect.poll(() => nomSurCanevas('node-marc')).toBe('Y. B.');
+      const canevas = await page
+        .locator('.react-flow')
+        .evaluate((el) =>
+          [el.textContent, ...[...el.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label'))].join(
+            '\n',
+          ),
+        );
+      for (const nom of [...NOMS_SAISIS, 'Zoé', 'Yves']) expect(canevas).not.toContain(nom);
+    },
+  );
 
   it('titles an index patient without names "Dossier anonymisé" under a mode, the age kept', async () => {
     const sansNom = {

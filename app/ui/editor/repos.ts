@@ -8,7 +8,8 @@
 
 // An idle period is at most 50 ms; a step asks for most of one.
 const RESTE_MIN_MS = 40;
-// Without idle callbacks (some web views), a step waits this long after the last.
+// Without idle callbacks (some web views), a step waits this long after the
+// last, then for a frame to be painted, and runs just after it.
 const PAS_SANS_REPOS_MS = 200;
 
 interface Echeance {
@@ -25,6 +26,7 @@ export function pendantLeRepos(delaiMs: number, etape: () => boolean): () => voi
   let annule = false;
   let minuterie: ReturnType<typeof setTimeout> | null = null;
   let rappel: number | null = null;
+  let image: number | null = null;
 
   const suivante = () => {
     if (annule) return;
@@ -38,7 +40,13 @@ export function pendantLeRepos(delaiMs: number, etape: () => boolean): () => voi
     } else {
       minuterie = setTimeout(() => {
         minuterie = null;
-        if (!annule && etape()) suivante();
+        image = requestAnimationFrame(() => {
+          image = null;
+          minuterie = setTimeout(() => {
+            minuterie = null;
+            if (!annule && etape()) suivante();
+          }, 0);
+        });
       }, PAS_SANS_REPOS_MS);
     }
   };
@@ -51,5 +59,6 @@ export function pendantLeRepos(delaiMs: number, etape: () => boolean): () => voi
     annule = true;
     if (minuterie !== null) clearTimeout(minuterie);
     if (rappel !== null) global.cancelIdleCallback?.(rappel);
+    if (image !== null) cancelAnimationFrame(image);
   };
 }
