@@ -392,20 +392,35 @@ describe('anonymity', () => {
     async (_, sansRepos) => {
       await ouvrir(FAMILLE, 'fr-FR', sansRepos);
       expect(await page.evaluate(() => 'requestIdleCallback' in window)).toBe(!sansRepos);
-      // Every view the editor asks of the engine, by mode.
+      // Every view the editor asks of the engine: the mode, and how many nodes the answer carries.
       await page.evaluate(() => {
-        const w = window as unknown as { vuesDemandees: string[] };
+        const w = window as unknown as { vuesDemandees: { mode: string; noeuds: number }[] };
         w.vuesDemandees = [];
         const session = (window.editeurEssai!.controleur as unknown as { session: Record<string, unknown> }).session;
-        const vueDepuis = session.vueDepuis as (options: { anonymat?: string }, depuis: number) => unknown;
+        const vueDepuis = session.vueDepuis as (
+          options: { anonymat?: string },
+          depuis: number,
+        ) => { nodes: { elements: unknown[] } };
         session.vueDepuis = (options: { anonymat?: string }, depuis: number) => {
-          w.vuesDemandees.push(options.anonymat ?? 'aucun');
-          return vueDepuis.call(session, options, depuis);
+          const reponse = vueDepuis.call(session, options, depuis);
+          w.vuesDemandees.push({ mode: options.anonymat ?? 'aucun', noeuds: reponse.nodes.elements.length });
+          return reponse;
         };
       });
-      const demandees = () => page.evaluate(() => (window as unknown as { vuesDemandees: string[] }).vuesDemandees);
-      const oublier = () =>
-        page.evaluate(() => void ((window as unknown as { vuesDemandees: string[] }).vuesDemandees = []));
+      const demandees = () =>
+        page.evaluate(() =>
+          (window as unknown as { vuesDemandees: { mode: string }[] }).vuesDemandees.map((v) => v.mode),
+        );
+      /** Chooses `mode` and reads the lists the canvas then draws: what the engine was asked meanwhile. */
+      const choisirEtLire = (mode: string) =>
+        page.evaluate((m) => {
+          const w = window as unknown as { vuesDemandees: { mode: string }[] };
+          w.vuesDemandees = [];
+          const c = window.editeurEssai!.controleur;
+          c.operations.actions.choisirAnonymat(m as 'initiales' | 'codes');
+          c.vueAffichee();
+          return w.vuesDemandees.map((v) => v.mode);
+        }, mode);
 
       // An edit with the names shown: the modes are made again once the changes pause.
       await page.evaluate(() => {
@@ -419,28 +434,46 @@ describe('anonymity', () => {
         .toEqual(['codes', 'initiales']);
 
       // Chosen now, each mode is drawn from what was made, the edit included.
-      await oublier();
-      await choisir('anonymat-initiales');
+      expect(await choisirEtLire('initiales')).toEqual([]);
       await expect.poll(() => nomSurCanevas('node-emma')).toBe('Z. B.');
       expect(await titre()).toBe('L. R.');
-      await choisir('anonymat-codes');
+      expect(await choisirEtLire('codes')).toEqual([]);
       await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
-      expect(await demandees()).toEqual([]);
 
-      // Under initials (made before codes, whose lists the engine answered
-      // last), a change to Marc leaves every other drawn element as it was but
-      // his lines, whose spoken descriptions name him.
+      // Under initials, once the engine holds their answer again (it holds one
+      // for both modes), a change to Marc crosses the seam alone and leaves
+      // every other drawn element as it was but his lines, whose spoken
+      // descriptions name him.
       await choisir('anonymat-initiales');
       await expect.poll(() => nomSurCanevas('node-emma')).toBe('Z. B.');
-      const changes = await page.evaluate(() => {
+      await expect
+        .poll(
+          () =>
+            page.evaluate(() => {
+              const c = window.editeurEssai!.controleur as unknown as {
+                vuesParMode: Map<string, { version: number }>;
+                versionsEnvoyees: number[];
+              };
+              return c.versionsEnvoyees.includes(c.vuesParMode.get('initiales')!.version);
+            }),
+          { timeout: 10_000 },
+        )
+        .toBe(true);
+      const { changes, envoyes } = await page.evaluate(() => {
+        const w = window as unknown as { vuesDemandees: { mode: string; noeuds: number }[] };
+        w.vuesDemandees = [];
         const c = window.editeurEssai!.controleur;
         const avant = c.vue();
         c.surClicNoeud('node-marc');
         c.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', 'Yves');
         const apres = c.vue();
         const parId = new Map<string, object>([...avant.nodes, ...avant.edges].map((e) => [e.id, e]));
-        return [...apres.nodes, ...apres.edges].filter((e) => parId.get(e.id) !== e).map((e) => e.id);
+        return {
+          changes: [...apres.nodes, ...apres.edges].filter((e) => parId.get(e.id) !== e).map((e) => e.id),
+          envoyes: w.vuesDemandees.filter((v) => v.mode === 'initiales').map((v) => v.noeuds),
+        };
       });
+      expect(envoyes).toEqual([1]);
       expect(changes.toSorted()).toEqual(['edge-fe', 'edge-lm', 'edge-ml', 'node-marc']);
       await expect.poll(() => nomSurCanevas('node-marc')).toBe('Y. B.');
       const canevas = await page

@@ -223,8 +223,10 @@ export class ControleurEditeur {
   private modifier(partiel: Partial<EtatEditeur>): void {
     const avant = this.etat;
     this.etat = { ...this.etat, ...partiel };
-    if (CHAMPS_DES_VUES.some((champ) => this.etat[champ] !== avant[champ])) {
-      this.planifierPreparation(PAUSE_AVANT_PREPARATION_MS);
+    const changes = CHAMPS_DES_VUES.filter((champ) => this.etat[champ] !== avant[champ]);
+    if (changes.length > 0) {
+      // A mode switched alone is no burst of changes: the next idle period will do.
+      this.planifierPreparation(changes.length === 1 && changes[0] === 'anonymat' ? 0 : PAUSE_AVANT_PREPARATION_MS);
     }
     for (const abonne of [...this.abonnes]) abonne();
   }
@@ -292,15 +294,16 @@ export class ControleurEditeur {
    * objects it drew before, without a word to the engine (the sheets keep the
    * real view current under a mode, so the way back to the names is ready).
    */
-  private vuePour(anonymat: ModeAnonymat): VueGardee {
+  private vuePour(anonymat: ModeAnonymat, ancrer = false): VueGardee {
     const { foyer, renommage, evenements } = this.etat;
     const cle = this.cleVues();
     const gardee = this.vuesParMode.get(anonymat);
-    if (gardee?.cle === cle) return gardee;
+    const tenue = (v: VueGardee) => this.versionsEnvoyees.includes(v.version);
+    if (gardee?.cle === cle && !(ancrer && !tenue(gardee))) return gardee;
     // Only what changed since lists held here crosses the seam and is parsed:
     // this mode's last lists while the engine still holds their answer, else
     // the lists it answered last (a mode switched then sends what the mode changes).
-    const tenues = [...this.vuesParMode.values()].filter((v) => this.versionsEnvoyees.includes(v.version));
+    const tenues = [...this.vuesParMode.values()].filter(tenue);
     const avant =
       gardee && tenues.includes(gardee)
         ? gardee
@@ -318,8 +321,11 @@ export class ControleurEditeur {
       nodes = partagerListe(gardee.vue.nodes, nodes);
       edges = partagerListe(gardee.vue.edges, edges);
     }
-    const vue: VueEditeur = { nodes, edges, foyers: changements.foyers };
-    const nouvelle = { cle, vue, version: changements.version, parId: new Map(vue.nodes.map((n) => [n.id, n])) };
+    // Asked again only for the engine to hold it: the lists stay those drawn.
+    const memes = gardee?.cle === cle && nodes === gardee.vue.nodes && edges === gardee.vue.edges;
+    const vue: VueEditeur = memes ? gardee.vue : { nodes, edges, foyers: changements.foyers };
+    const parId = memes ? gardee.parId : new Map(vue.nodes.map((n) => [n.id, n]));
+    const nouvelle = { cle, vue, version: changements.version, parId };
     this.vuesParMode.set(anonymat, nouvelle);
     this.versionsEnvoyees[anonymat === 'aucun' ? 0 : 1] = changements.version;
     return nouvelle;
@@ -334,25 +340,31 @@ export class ControleurEditeur {
   /**
    * Makes the other modes' lists in the coming idle periods, one mode per
    * period, after `pauseMs`; a change of the document or of a display option
-   * starts again from there. Only while the names are shown: under a mode,
-   * the engine's one anonymised answer is the drawn mode's, which each
-   * change is sent against (the names' lists are kept current by the sheets).
+   * starts again from there. Only while the names are shown. Under a mode,
+   * the engine's one anonymised answer must be the drawn mode's, since each
+   * change is sent against it: a mode drawn from lists made ahead has it
+   * answered again (the names' lists are kept current by the sheets).
    */
   private planifierPreparation(pauseMs: number): void {
     this.annulerPreparation?.();
     this.annulerPreparation = null;
     if (this.ferme) return;
     this.annulerPreparation = pendantLeRepos(pauseMs, () => {
-      const aFaire = () => {
+      const aFaire = (): ModeAnonymat[] => {
+        const { anonymat, renommage } = this.etat;
         // The first-name field typed into on the canvas changes the lists at its end.
-        if (this.ferme || this.etat.anonymat !== 'aucun' || this.etat.renommage !== null) return [];
+        if (this.ferme || renommage !== null) return [];
         const cle = this.cleVues();
+        if (anonymat !== 'aucun') {
+          const dessinee = this.vuesParMode.get(anonymat);
+          return dessinee?.cle === cle && !this.versionsEnvoyees.includes(dessinee.version) ? [anonymat] : [];
+        }
         return MODES_PREPARES.filter((mode) => this.vuesParMode.get(mode)?.cle !== cle);
       };
       const mode = aFaire()[0];
       if (mode === undefined) return false;
       try {
-        this.vuePour(mode);
+        this.vuePour(mode, true);
       } catch (erreur) {
         // The switch itself asks again, and shows what goes wrong then.
         this.services.journaliser('Préparation des listes anonymisées impossible :', erreur);

@@ -11,11 +11,16 @@ const RESTE_MIN_MS = 40;
 // Without idle callbacks (some web views), a step waits this long after the
 // last, then for a frame to be painted, and runs just after it.
 const PAS_SANS_REPOS_MS = 200;
+// Chromium may offer no idle period for a long time on a page that is doing
+// nothing (seen with an anonymity mode on): past this wait, a step runs just
+// after a painted frame, as without idle callbacks.
+const ATTENTE_REPOS_MAX_MS = 2000;
 
 interface Echeance {
   timeRemaining(): number;
+  readonly didTimeout: boolean;
 }
-type RappelRepos = (suite: (echeance: Echeance) => void) => number;
+type RappelRepos = (suite: (echeance: Echeance) => void, options: { timeout: number }) => number;
 
 /**
  * After `delaiMs`, runs `etape` in idle periods, one call per period, for as
@@ -28,32 +33,43 @@ export function pendantLeRepos(delaiMs: number, etape: () => boolean): () => voi
   let rappel: number | null = null;
   let image: number | null = null;
 
-  const suivante = () => {
-    if (annule) return;
-    if (global.requestIdleCallback) {
-      rappel = global.requestIdleCallback((echeance) => {
-        rappel = null;
-        if (annule) return;
-        if (echeance.timeRemaining() < RESTE_MIN_MS) suivante();
-        else if (etape()) suivante();
-      });
-    } else {
+  const executer = () => {
+    if (!annule && etape()) suivante(global.requestIdleCallback ? 0 : PAS_SANS_REPOS_MS);
+  };
+  // Each idle callback is asked for from a task of its own: one asked for
+  // inside an idle callback waits for the next idle period, which a page
+  // that draws nothing may not open for a long time.
+  const suivante = (attenteMs: number) => {
+    minuterie = setTimeout(() => {
+      minuterie = null;
+      if (annule) return;
+      if (global.requestIdleCallback) {
+        rappel = global.requestIdleCallback(
+          (echeance) => {
+            rappel = null;
+            if (annule) return;
+            if (echeance.didTimeout) apresImage();
+            // Too short a period (a frame is due): the next one may be longer.
+            else if (echeance.timeRemaining() < RESTE_MIN_MS) suivante(0);
+            else executer();
+          },
+          { timeout: ATTENTE_REPOS_MAX_MS },
+        );
+      } else {
+        apresImage();
+      }
+    }, attenteMs);
+  };
+  const apresImage = () => {
+    image = requestAnimationFrame(() => {
+      image = null;
       minuterie = setTimeout(() => {
         minuterie = null;
-        image = requestAnimationFrame(() => {
-          image = null;
-          minuterie = setTimeout(() => {
-            minuterie = null;
-            if (!annule && etape()) suivante();
-          }, 0);
-        });
-      }, PAS_SANS_REPOS_MS);
-    }
+        executer();
+      }, 0);
+    });
   };
-  minuterie = setTimeout(() => {
-    minuterie = null;
-    suivante();
-  }, delaiMs);
+  suivante(delaiMs);
 
   return () => {
     annule = true;
