@@ -2,11 +2,15 @@
 // generated genogram (the engine benchmarks' family): the PNG picture, from
 // the click on the menu item until the file is handed over, a switch of the
 // anonymity mode until every name on the canvas is redrawn, and a first name
-// typed in the member sheet under a mode until the sheet shows it.
+// typed in the member sheet under a mode until the sheet shows it. Then the
+// record is closed and opened again several times: the opening, from the
+// click until its persons are drawn, and the first switch after it, the one
+// a clinician makes (the later ones find the lists already made).
 // Not a test: it prints medians and never fails on a figure.
 //   node e2e/actions-bench.mjs [runs]
-// With BENCH_PROFIL=1 the mode switches are traced (Chrome's performance
-// tools over CDP) and where the main thread spends them is printed.
+// With BENCH_PROFIL=1 the mode switches, and apart the first switches after
+// an opening, are traced (Chrome's performance tools over CDP) and where the
+// main thread spends them is printed.
 //
 // The application is built in the `mesure` mode (a production build in which
 // the editor is reachable as `window.editeurEssai`), into a temporary folder.
@@ -50,7 +54,7 @@ const inPage = {
   },
 
   /** From the mode's choice to the first frame where every name drawn is in that mode. */
-  async anonymat(mode) {
+  async anonymat({ mode, mesure = 'anonymat' }) {
     const { controleur } = window.editeurEssai;
     const noms = () => [...document.querySelectorAll('.vue-personne-nom')].map((el) => el.textContent ?? '');
     const code = /^P\d+$/;
@@ -59,14 +63,30 @@ const inPage = {
         ? // An unnamed person stays "Sans nom" in every mode.
           () => noms().every((t) => t === '' || t === 'Sans nom' || code.test(t))
         : () => noms().every((t) => !code.test(t));
-    performance.mark('anonymat-debut');
     const debut = performance.now();
     controleur.operations.actions.choisirAnonymat(mode);
     const fin = await window.apresPeinture(pret);
-    performance.measure('anonymat', { start: 'anonymat-debut', end: fin });
+    performance.measure(mesure, { start: debut, end: fin });
+    return fin - debut;
+  },
+
+  /** From the click on the record in the list to the first frame where its persons are drawn. */
+  async ouvrir({ bouton, personnes }) {
+    const cible = [...document.querySelectorAll('button')].find((b) => b.getAttribute('aria-label') === bouton);
+    const debut = performance.now();
+    cible.click();
+    const fin = await window.apresPeinture(
+      () => document.querySelectorAll('.vue-personne-nom').length >= personnes && window.editeurEssai !== undefined,
+    );
+    performance.measure('ouverture', { start: debut, end: fin });
     return fin - debut;
   },
 };
+
+const BOUTON_DOSSIER = 'Ouvrir le dossier de Camille Patient';
+// What an opening leaves to settle before a clinician's first choice (the
+// first layout's measures, the store's write, the browser's idle time).
+const APRES_OUVERTURE_MS = 1000;
 
 /** Under the codes mode, one first name typed in the open member sheet until the sheet shows it. */
 async function frappeSousMode({ personne, texte }) {
@@ -159,10 +179,10 @@ async function main() {
     const finTrace = PROFIL ? await tracer(page) : null;
     for (let i = 0; i < RUNS; i += 1) {
       let cpuAvant = cpuNavigateur();
-      versCodes.push(await page.evaluate(inPage.anonymat, 'codes'));
+      versCodes.push(await page.evaluate(inPage.anonymat, { mode: 'codes' }));
       cpuCodes.push(cpuNavigateur() - cpuAvant);
       cpuAvant = cpuNavigateur();
-      versNoms.push(await page.evaluate(inPage.anonymat, 'aucun'));
+      versNoms.push(await page.evaluate(inPage.anonymat, { mode: 'aucun' }));
       cpuNoms.push(cpuNavigateur() - cpuAvant);
     }
     if (finTrace) await analyserTrace(await finTrace(), 'anonymat');
@@ -191,6 +211,31 @@ async function main() {
     console.log(`sheet keystroke under codes:    median ${ms(median(frappes))} (budget ${BUDGETS.frappe} ms)`);
     console.log(`  browser processor time: median ${ms(median(cpuFrappes))}`);
     console.log(`  runs: ${frappes.map((v) => v.toFixed(0)).join(' ')}`);
+
+    // Each opening starts from the records list, with a new editor and a new engine session.
+    const ouvertures = [];
+    const premieres = [];
+    const cpuPremieres = [];
+    const finTracePremieres = PROFIL ? await tracer(page) : null;
+    for (let i = 0; i < RUNS; i += 1) {
+      await page.getByRole('button', { name: 'Dossiers', exact: true }).click();
+      await page.getByRole('button', { name: BOUTON_DOSSIER }).waitFor();
+      ouvertures.push(await page.evaluate(inPage.ouvrir, { bouton: BOUTON_DOSSIER, personnes: PERSONS * 0.9 }));
+      await page.waitForTimeout(APRES_OUVERTURE_MS);
+      const cpuAvant = cpuNavigateur();
+      premieres.push(await page.evaluate(inPage.anonymat, { mode: 'codes', mesure: 'premiere-bascule' }));
+      cpuPremieres.push(cpuNavigateur() - cpuAvant);
+    }
+    if (finTracePremieres) {
+      const evenements = await finTracePremieres();
+      await analyserTrace(evenements, 'premiere-bascule');
+      await analyserTrace(evenements, 'ouverture');
+    }
+    console.log(`record opened, click to drawn:  median ${ms(median(ouvertures))}`);
+    console.log(`  runs: ${ouvertures.map((v) => v.toFixed(0)).join(' ')}`);
+    console.log(`first switch after opening:    median ${ms(median(premieres))} (budget ${BUDGETS.anonymat} ms)`);
+    console.log(`  browser processor time: median ${ms(median(cpuPremieres))}`);
+    console.log(`  runs: ${premieres.map((v) => v.toFixed(0)).join(' ')}`);
   } finally {
     await close();
   }

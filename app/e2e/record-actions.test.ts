@@ -70,14 +70,18 @@ let dialogues: string[];
 
 const chromium = chromiumDuFichier();
 
-/** A fresh profile holding `dossier`, the vault set up, the record open. */
-async function ouvrir(dossier: object = FAMILLE, locale = 'fr-FR'): Promise<void> {
+/**
+ * A fresh profile holding `dossier`, the vault set up, the record open;
+ * `sansRepos`: in a browser without idle callbacks, as some web views are.
+ */
+async function ouvrir(dossier: object = FAMILLE, locale = 'fr-FR', sansRepos = false): Promise<void> {
   dialogues = [];
   ({ page } = await openApp(chromium.browser, {
     storage: TERMS_STORAGE,
     locale,
     viewport: { width: 1280, height: 800 },
     url: inject('devUrl'),
+    beforeLoad: (p) => void (sansRepos && p.addInitScript(() => Reflect.deleteProperty(window, 'requestIdleCallback'))),
   }));
   page.on('dialog', (dialog) => {
     dialogues.push(dialog.message());
@@ -379,6 +383,109 @@ describe('anonymity', () => {
     await expect.poll(() => nomSurCanevas('node-emma')).toBe('Zoé Bastide');
     expect(await page.locator('.vue-personne-nom').allTextContents()).toContain('Noé Bastide');
   });
+
+  it.each([
+    ['with the browser', false],
+    ['where the browser offers no idle callbacks', true],
+  ])(
+    'has each mode drawn ahead while idle (%s), from the genogram as it is, and an edit under a mode redraws only what it changed',
+    async (_, sansRepos) => {
+      await ouvrir(FAMILLE, 'fr-FR', sansRepos);
+      expect(await page.evaluate(() => 'requestIdleCallback' in window)).toBe(!sansRepos);
+      // Every view the editor asks of the engine: the mode, and how many nodes the answer carries.
+      await page.evaluate(() => {
+        const w = window as unknown as { vuesDemandees: { mode: string; noeuds: number }[] };
+        w.vuesDemandees = [];
+        const session = (window.editeurEssai!.controleur as unknown as { session: Record<string, unknown> }).session;
+        const vueDepuis = session.vueDepuis as (
+          options: { anonymat?: string },
+          depuis: number,
+        ) => { nodes: { elements: unknown[] } };
+        session.vueDepuis = (options: { anonymat?: string }, depuis: number) => {
+          const reponse = vueDepuis.call(session, options, depuis);
+          w.vuesDemandees.push({ mode: options.anonymat ?? 'aucun', noeuds: reponse.nodes.elements.length });
+          return reponse;
+        };
+      });
+      const demandees = () =>
+        page.evaluate(() =>
+          (window as unknown as { vuesDemandees: { mode: string }[] }).vuesDemandees.map((v) => v.mode),
+        );
+      /** Chooses `mode` and reads the lists the canvas then draws: what the engine was asked meanwhile. */
+      const choisirEtLire = (mode: string) =>
+        page.evaluate((m) => {
+          const w = window as unknown as { vuesDemandees: { mode: string }[] };
+          w.vuesDemandees = [];
+          const c = window.editeurEssai!.controleur;
+          c.operations.actions.choisirAnonymat(m as 'initiales' | 'codes');
+          c.vueAffichee();
+          return w.vuesDemandees.map((v) => v.mode);
+        }, mode);
+
+      // An edit with the names shown: the modes are made again once the changes pause.
+      await page.evaluate(() => {
+        const c = window.editeurEssai!.controleur;
+        c.surClicNoeud('node-emma');
+        c.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', 'Zoé');
+      });
+      await expect.poll(() => nomSurCanevas('node-emma')).toBe('Zoé Bastide');
+      await expect
+        .poll(async () => (await demandees()).filter((m) => m !== 'aucun').toSorted(), { timeout: 10_000 })
+        .toEqual(['codes', 'initiales']);
+
+      // Chosen now, each mode is drawn from what was made, the edit included.
+      expect(await choisirEtLire('initiales')).toEqual([]);
+      await expect.poll(() => nomSurCanevas('node-emma')).toBe('Z. B.');
+      expect(await titre()).toBe('L. R.');
+      expect(await choisirEtLire('codes')).toEqual([]);
+      await expect.poll(() => nomSurCanevas('node-emma')).toBe('P2');
+
+      // Under initials, once the engine holds their answer again (it holds one
+      // for both modes), a change to Marc crosses the seam alone and leaves
+      // every other drawn element as it was but his lines, whose spoken
+      // descriptions name him.
+      await choisir('anonymat-initiales');
+      await expect.poll(() => nomSurCanevas('node-emma')).toBe('Z. B.');
+      await expect
+        .poll(
+          () =>
+            page.evaluate(() => {
+              const c = window.editeurEssai!.controleur as unknown as {
+                vuesParMode: Map<string, { version: number }>;
+                versionsEnvoyees: number[];
+              };
+              return c.versionsEnvoyees.includes(c.vuesParMode.get('initiales')!.version);
+            }),
+          { timeout: 10_000 },
+        )
+        .toBe(true);
+      const { changes, envoyes } = await page.evaluate(() => {
+        const w = window as unknown as { vuesDemandees: { mode: string; noeuds: number }[] };
+        w.vuesDemandees = [];
+        const c = window.editeurEssai!.controleur;
+        const avant = c.vue();
+        c.surClicNoeud('node-marc');
+        c.operations.ficheMembre.onUpdateMetadata('identity', 'firstName', 'Yves');
+        const apres = c.vue();
+        const parId = new Map<string, object>([...avant.nodes, ...avant.edges].map((e) => [e.id, e]));
+        return {
+          changes: [...apres.nodes, ...apres.edges].filter((e) => parId.get(e.id) !== e).map((e) => e.id),
+          envoyes: w.vuesDemandees.filter((v) => v.mode === 'initiales').map((v) => v.noeuds),
+        };
+      });
+      expect(envoyes).toEqual([1]);
+      expect(changes.toSorted()).toEqual(['edge-fe', 'edge-lm', 'edge-ml', 'node-marc']);
+      await expect.poll(() => nomSurCanevas('node-marc')).toBe('Y. B.');
+      const canevas = await page
+        .locator('.react-flow')
+        .evaluate((el) =>
+          [el.textContent, ...[...el.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label'))].join(
+            '\n',
+          ),
+        );
+      for (const nom of [...NOMS_SAISIS, 'Zoé', 'Yves']) expect(canevas).not.toContain(nom);
+    },
+  );
 
   it('titles an index patient without names "Dossier anonymisé" under a mode, the age kept', async () => {
     const sansNom = {

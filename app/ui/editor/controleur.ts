@@ -38,7 +38,8 @@ import { documentImage, exporterPng, nomImage } from './barre/image';
 import type { ProjectionAnalyse } from './analyse/projection';
 import { FileEcritures } from './enregistrement';
 import type { ChampDateCouple, DemandeLien, EtatEditeur, ModeAnonymat, OperationsEditeur } from './operations';
-import { appliquerChangements } from './partage';
+import { appliquerChangements, partagerListe } from './partage';
+import { pendantLeRepos } from './repos';
 import { jourLocal } from './views/memo';
 
 /** The folder backup as the editor uses it (`autoBackup` and the vault's `encryptExport`). */
@@ -106,6 +107,16 @@ const DUREE_CENTRAGE_MS = 400;
 const LARGEUR_NON_MESUREE = 80;
 const HAUTEUR_NON_MESUREE = 95;
 
+// The modes whose lists are made ahead, while the names are shown and the
+// browser is idle, so that the first switch to one of them finds them ready:
+// the engine's anonymised view of a large genogram costs more than drawing it.
+const MODES_PREPARES: readonly ModeAnonymat[] = ['initiales', 'codes'];
+// What makes the lists of a mode out of date; a change of one of them
+// prepares them again once the changes pause (typing gives one preparation,
+// not one per key).
+const CHAMPS_DES_VUES: readonly (keyof EtatEditeur)[] = ['revision', 'foyer', 'renommage', 'evenements', 'anonymat'];
+const PAUSE_AVANT_PREPARATION_MS = 1000;
+
 const CHAMPS_DATE_COUPLE: ReadonlySet<string> = new Set(['dateUnion', 'dateSeparation', 'dateDivorce']);
 const GROUPES_METADONNEES: ReadonlySet<string> = new Set(['pinned', 'household', 'clinicalNotes', 'timeline']);
 
@@ -153,6 +164,7 @@ export class ControleurEditeur {
   private reponseMotDePasse: ((reponse: string | null) => void) | null = null;
   private fileMotsDePasse: Promise<unknown> = Promise.resolve();
   private copieEnAttente: ReturnType<typeof setTimeout> | null = null;
+  private annulerPreparation: (() => void) | null = null;
 
   readonly focusClavierRef = { current: false };
   readonly operations: OperationsEditeur;
@@ -195,6 +207,8 @@ export class ControleurEditeur {
     // The record is written once as opened: its identity fields follow the index patient.
     this.enregistrer();
     this.lireSauvegarde();
+    // Idle periods come only once the opening is drawn: it is not delayed.
+    this.planifierPreparation(0);
   }
 
   // ---- Subscription (useSyncExternalStore) -------------------------------------
@@ -207,7 +221,13 @@ export class ControleurEditeur {
   readonly getSnapshot = (): EtatEditeur => this.etat;
 
   private modifier(partiel: Partial<EtatEditeur>): void {
+    const avant = this.etat;
     this.etat = { ...this.etat, ...partiel };
+    const changes = CHAMPS_DES_VUES.filter((champ) => this.etat[champ] !== avant[champ]);
+    if (changes.length > 0) {
+      // A mode switched alone is no burst of changes: the next idle period will do.
+      this.planifierPreparation(changes.length === 1 && changes[0] === 'anonymat' ? 0 : PAUSE_AVANT_PREPARATION_MS);
+    }
     for (const abonne of [...this.abonnes]) abonne();
   }
 
@@ -228,6 +248,7 @@ export class ControleurEditeur {
     this.repondreMotDePasse(null);
     // Changes of the last two seconds are in the store; the folder gets them at the next opening.
     this.annulerCopieDossier();
+    this.annulerPreparation?.();
     this.ecritures.figer();
     this.ecritures.presser();
     this.session.fermer();
@@ -273,15 +294,16 @@ export class ControleurEditeur {
    * objects it drew before, without a word to the engine (the sheets keep the
    * real view current under a mode, so the way back to the names is ready).
    */
-  private vuePour(anonymat: ModeAnonymat): VueGardee {
-    const { revision, foyer, renommage, evenements } = this.etat;
-    const cle = JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
+  private vuePour(anonymat: ModeAnonymat, ancrer = false): VueGardee {
+    const { foyer, renommage, evenements } = this.etat;
+    const cle = this.cleVues();
     const gardee = this.vuesParMode.get(anonymat);
-    if (gardee?.cle === cle) return gardee;
+    const tenue = (v: VueGardee) => this.versionsEnvoyees.includes(v.version);
+    if (gardee?.cle === cle && !(ancrer && !tenue(gardee))) return gardee;
     // Only what changed since lists held here crosses the seam and is parsed:
     // this mode's last lists while the engine still holds their answer, else
     // the lists it answered last (a mode switched then sends what the mode changes).
-    const tenues = [...this.vuesParMode.values()].filter((v) => this.versionsEnvoyees.includes(v.version));
+    const tenues = [...this.vuesParMode.values()].filter(tenue);
     const avant =
       gardee && tenues.includes(gardee)
         ? gardee
@@ -290,15 +312,66 @@ export class ControleurEditeur {
       { foyerSelectionne: foyer, renommage, evenements, anonymat },
       avant?.version ?? 0,
     );
-    const vue: VueEditeur = {
-      nodes: appliquerChangements(avant?.vue.nodes ?? [], changements.nodes),
-      edges: appliquerChangements(avant?.vue.edges ?? [], changements.edges),
-      foyers: changements.foyers,
-    };
-    const nouvelle = { cle, vue, version: changements.version, parId: new Map(vue.nodes.map((n) => [n.id, n])) };
+    let nodes = appliquerChangements(avant?.vue.nodes ?? [], changements.nodes);
+    let edges = appliquerChangements(avant?.vue.edges ?? [], changements.edges);
+    if (gardee && avant !== gardee) {
+      // The changes came against another mode's lists (the engine keeps one
+      // answer for both modes): what this mode drew before and still draws
+      // stays the very object it was, and is not drawn again.
+      nodes = partagerListe(gardee.vue.nodes, nodes);
+      edges = partagerListe(gardee.vue.edges, edges);
+    }
+    // Asked again only for the engine to hold it: the lists stay those drawn.
+    const memes = gardee?.cle === cle && nodes === gardee.vue.nodes && edges === gardee.vue.edges;
+    const vue: VueEditeur = memes ? gardee.vue : { nodes, edges, foyers: changements.foyers };
+    const parId = memes ? gardee.parId : new Map(vue.nodes.map((n) => [n.id, n]));
+    const nouvelle = { cle, vue, version: changements.version, parId };
     this.vuesParMode.set(anonymat, nouvelle);
     this.versionsEnvoyees[anonymat === 'aucun' ? 0 : 1] = changements.version;
     return nouvelle;
+  }
+
+  /** What the lists of every mode follow: the document and the display options. */
+  private cleVues(): string {
+    const { revision, foyer, renommage, evenements } = this.etat;
+    return JSON.stringify([revision, foyer, renommage, evenements, currentLanguage()]);
+  }
+
+  /**
+   * Makes the other modes' lists in the coming idle periods, one mode per
+   * period, after `pauseMs`; a change of the document or of a display option
+   * starts again from there. Only while the names are shown. Under a mode,
+   * the engine's one anonymised answer must be the drawn mode's, since each
+   * change is sent against it: a mode drawn from lists made ahead has it
+   * answered again (the names' lists are kept current by the sheets).
+   */
+  private planifierPreparation(pauseMs: number): void {
+    this.annulerPreparation?.();
+    this.annulerPreparation = null;
+    if (this.ferme) return;
+    this.annulerPreparation = pendantLeRepos(pauseMs, () => {
+      const aFaire = (): ModeAnonymat[] => {
+        const { anonymat, renommage } = this.etat;
+        // The first-name field typed into on the canvas changes the lists at its end.
+        if (this.ferme || renommage !== null) return [];
+        const cle = this.cleVues();
+        if (anonymat !== 'aucun') {
+          const dessinee = this.vuesParMode.get(anonymat);
+          return dessinee?.cle === cle && !this.versionsEnvoyees.includes(dessinee.version) ? [anonymat] : [];
+        }
+        return MODES_PREPARES.filter((mode) => this.vuesParMode.get(mode)?.cle !== cle);
+      };
+      const mode = aFaire()[0];
+      if (mode === undefined) return false;
+      try {
+        this.vuePour(mode, true);
+      } catch (erreur) {
+        // The switch itself asks again, and shows what goes wrong then.
+        this.services.journaliser('Préparation des listes anonymisées impossible :', erreur);
+        return false;
+      }
+      return aFaire().length > 0;
+    });
   }
 
   /**
