@@ -14,6 +14,7 @@
 #include "layout/generations.hpp"
 #include "layout/moves.hpp"
 #include "layout/placement.hpp"
+#include "layout/sweep.hpp"
 
 namespace zir {
 namespace {
@@ -60,6 +61,9 @@ std::vector<Node> allegees(const std::vector<Node>& nodes) {
 // that part two partners by a whole sibship would otherwise win on width,
 // and a couple drawn apart no longer reads as one.
 constexpr double kSurpoidsEnjambement = 2;
+// What each person newly under a couple line adds when the sweep's order is
+// weighed against the order it started from.
+constexpr double kSurpoidsBalayage = 3;
 
 struct Etat {
   GenerationOrder ordre;
@@ -93,7 +97,7 @@ class Recherche {
   }
 
   Etat chercher() {
-    Etat a = ameliorer(evaluer(familles_.order));
+    Etat a = balayer(ameliorer(evaluer(familles_.order)));
     std::optional<Etat> b;
     if (auto inverse = inverserCouple(familles_.order, index_)) b = ameliorer(evaluer(*inverse));
     // A flipped start that its improvement leaves no better than the family
@@ -105,7 +109,7 @@ class Recherche {
       Etat autre = approfondir(std::move(*b));
       if (autre.note < resultat.note) resultat = std::move(autre);
     }
-    return resultat;
+    return balayer(std::move(resultat));
   }
 
   // The placed nodes of an order.
@@ -189,6 +193,19 @@ class Recherche {
   bool essayer(Etat& courant, std::optional<GenerationOrder>&& ordre) {
     if (!ordre) return false;
     return adopter(courant, evaluer(std::move(*ordre)));
+  }
+
+  // The rows reordered by the crossing-reduction sweep over the sibship
+  // blocks (from the places of `e`), improved, and kept when better. The
+  // sweep trades couples for crossings too readily: a couple it parts (a
+  // person under its line) counts once more here.
+  Etat balayer(Etat e) {
+    if (auto balaye = balayerRangees(e.ordre, e.x, index_)) {
+      Etat c = ameliorer(evaluer(std::move(*balaye)));
+      const int partes = std::max(0, c.score.dessin.enj - e.score.dessin.enj);
+      if (c.note + kSurpoidsBalayage * partes < e.note) adopter(e, std::move(c));
+    }
+    return e;
   }
 
   // Passes of following the positions and gathering split sibships, while a
