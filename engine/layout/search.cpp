@@ -196,12 +196,12 @@ class Recherche {
   }
 
   // The rows reordered by the crossing-reduction sweep over the sibship
-  // blocks (from the places of `e`), improved, and kept when better. The
+  // blocks (from the places of `e`), kept when it scores better. The
   // sweep trades couples for crossings too readily: a couple it parts (a
   // person under its line) counts once more here.
   Etat balayer(Etat e) {
     if (auto balaye = balayerRangees(e.ordre, e.x, index_)) {
-      Etat c = ameliorer(evaluer(std::move(*balaye)));
+      Etat c = evaluer(std::move(*balaye));
       const int partes = std::max(0, c.score.dessin.enj - e.score.dessin.enj);
       if (c.note + kSurpoidsBalayage * partes < e.note) adopter(e, std::move(c));
     }

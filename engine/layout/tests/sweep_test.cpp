@@ -86,5 +86,30 @@ TEST(LayoutSweep, CrossedSibshipsTakeTheOrderOfTheirParents) {
   }
 }
 
+// On the patient's side the placement mirrors the rows: a run stands right
+// to left, and the sweep writes it so.
+TEST(LayoutSweep, RunsOnThePatientsSideAreWrittenRightToLeft) {
+  FamilyBuilder b;
+  b.patient("p").person("q").person("k1", "1990").person("k2", "1992");
+  b.person("s1").person("s2").person("g1", "2015").person("g2", "2016");
+  b.couple("upq", "p", "q").child("upq", "k1").child("upq", "k2");
+  b.couple("uk1", "k1", "s1").child("uk1", "g1");
+  b.couple("uk2", "k2", "s2").child("uk2", "g2");
+  const IdMap<int> generations = computeGenerations(b.doc.nodes, b.doc.edges, "p");
+  const FamilyOrder familles = ordonnerFamilles(b.doc.nodes, b.doc.edges, generations, "p");
+  const IndexOrdre index(b.doc.nodes, familles);
+  ASSERT_TRUE(index.miroir("g1") && index.miroir("uk1"));
+  const GenerationOrder crossed = {
+      {0, {"p", "upq", "q"}}, {1, {"k1", "uk1", "s1", "k2", "uk2", "s2"}}, {2, {"g2", "g1"}}};
+  // Where the placement puts them: mirrored rows read right to left.
+  const GenerationOrder seen = {
+      {0, {"q", "upq", "p"}}, {1, {"s2", "uk2", "k2", "s1", "uk1", "k1"}}, {2, {"g1", "g2"}}};
+  const std::vector<double> x = placesOf(b.doc, seen);
+  EXPECT_EQ(croisementsFiliation(crossed, x, index), 1);
+  const std::optional<GenerationOrder> swept = balayerRangees(crossed, x, index);
+  ASSERT_TRUE(swept);
+  EXPECT_EQ((*swept)[2].ids, (std::vector<std::string>{"g1", "g2"}));
+}
+
 }  // namespace
 }  // namespace zir
