@@ -61,9 +61,6 @@ std::vector<Node> allegees(const std::vector<Node>& nodes) {
 // that part two partners by a whole sibship would otherwise win on width,
 // and a couple drawn apart no longer reads as one.
 constexpr double kSurpoidsEnjambement = 2;
-// What each person newly under a couple line adds when the sweep's order is
-// weighed against the order it started from.
-constexpr double kSurpoidsBalayage = 3;
 
 struct Etat {
   GenerationOrder ordre;
@@ -97,7 +94,8 @@ class Recherche {
   }
 
   Etat chercher() {
-    Etat a = balayer(ameliorer(evaluer(familles_.order)));
+    const Etat depart = evaluer(familles_.order);
+    Etat a = balayer(ameliorer(depart), depart);
     std::optional<Etat> b;
     if (auto inverse = inverserCouple(familles_.order, index_)) b = ameliorer(evaluer(*inverse));
     // A flipped start that its improvement leaves no better than the family
@@ -109,7 +107,7 @@ class Recherche {
       Etat autre = approfondir(std::move(*b));
       if (autre.note < resultat.note) resultat = std::move(autre);
     }
-    return balayer(std::move(resultat));
+    return resultat;
   }
 
   // The placed nodes of an order.
@@ -195,15 +193,14 @@ class Recherche {
     return adopter(courant, evaluer(std::move(*ordre)));
   }
 
-  // The rows reordered by the crossing-reduction sweep over the sibship
-  // blocks (from the places of `e`), kept when it scores better. The
-  // sweep trades couples for crossings too readily: a couple it parts (a
-  // person under its line) counts once more here.
-  Etat balayer(Etat e) {
-    if (auto balaye = balayerRangees(e.ordre, e.x, index_)) {
-      Etat c = evaluer(std::move(*balaye));
-      const int partes = std::max(0, c.score.dessin.enj - e.score.dessin.enj);
-      if (c.note + kSurpoidsBalayage * partes < e.note) adopter(e, std::move(c));
+  // The rows of the family order reordered by the crossing-reduction sweep
+  // over the sibship blocks, improved, and kept instead of `e` when it
+  // scores better. The sweep starts from the family order as placed, which
+  // remembered places do not change: laying out a laid-out genogram again
+  // sweeps to the same order.
+  Etat balayer(Etat e, const Etat& depart) {
+    if (auto balaye = balayerRangees(depart.ordre, depart.x, index_)) {
+      adopter(e, ameliorer(evaluer(std::move(*balaye))));
     }
     return e;
   }
