@@ -14,6 +14,7 @@
 #include "layout/generations.hpp"
 #include "layout/moves.hpp"
 #include "layout/placement.hpp"
+#include "layout/sweep.hpp"
 
 namespace zir {
 namespace {
@@ -93,7 +94,8 @@ class Recherche {
   }
 
   Etat chercher() {
-    Etat a = ameliorer(evaluer(familles_.order));
+    const Etat depart = evaluer(familles_.order);
+    Etat a = balayer(ameliorer(depart), depart);
     std::optional<Etat> b;
     if (auto inverse = inverserCouple(familles_.order, index_)) b = ameliorer(evaluer(*inverse));
     // A flipped start that its improvement leaves no better than the family
@@ -189,6 +191,18 @@ class Recherche {
   bool essayer(Etat& courant, std::optional<GenerationOrder>&& ordre) {
     if (!ordre) return false;
     return adopter(courant, evaluer(std::move(*ordre)));
+  }
+
+  // The rows of the family order reordered by the crossing-reduction sweep
+  // over the sibship blocks, improved, and kept instead of `e` when it
+  // scores better. The sweep starts from the family order as placed, which
+  // remembered places do not change: laying out a laid-out genogram again
+  // sweeps to the same order.
+  Etat balayer(Etat e, const Etat& depart) {
+    if (auto balaye = balayerRangees(depart.ordre, depart.x, index_)) {
+      adopter(e, ameliorer(evaluer(std::move(*balaye))));
+    }
+    return e;
   }
 
   // Passes of following the positions and gathering split sibships, while a

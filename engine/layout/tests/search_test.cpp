@@ -463,6 +463,23 @@ void expectSamePositions(const std::vector<Node>& nodes, const std::vector<Edge>
   }
 }
 
+// The editor lays a genogram out again whenever its structure changes: a
+// genogram that is already laid out must come back where it stands, or every
+// relayout moves the persons the clinician has learnt to find. A large one
+// whose search keeps the swept order.
+TEST(LayoutSearch, LayingOutALaidOutGenogramAgainMovesNothing) {
+  GenogramDocument doc = genererGenogramme(1000, 2);
+  doc.nodes = organiserGenogramme(doc.nodes, doc.edges);
+  const std::vector<Node> again = organiserGenogramme(doc.nodes, doc.edges);
+  int moved = 0;
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    const double d = std::hypot(again[i].position.x - doc.nodes[i].position.x,
+                                again[i].position.y - doc.nodes[i].position.y);
+    if (d >= 0.5) ++moved;
+  }
+  EXPECT_EQ(moved, 0);
+}
+
 TEST(LayoutSearch, ThePositionsAloneAreThoseOfTheLaidOutNodes) {
   for (const auto& [persons, seed] : {std::pair{1, 1u}, {25, 1u}, {100, 7u}}) {
     GenogramDocument doc = genererGenogramme(persons, seed);
