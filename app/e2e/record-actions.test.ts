@@ -106,6 +106,13 @@ const etat = () => etatEditeur(page);
 const nomSurCanevas = async (id: string) =>
   (await page.locator(`.react-flow__node[data-id="${id}"] .vue-personne-nom > div`).allTextContents()).join(' ');
 const titre = () => page.locator('.editeur-titre').textContent();
+/** Every text of the canvas, spoken labels included. */
+const texteDuCanevas = () =>
+  page
+    .locator('.react-flow')
+    .evaluate((el) =>
+      [el.textContent, ...[...el.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label'))].join('\n'),
+    );
 
 async function choisir(action: string): Promise<void> {
   await declencheur().click();
@@ -370,13 +377,7 @@ describe('anonymity', () => {
     const noms = await page.locator('.vue-personne-nom').allTextContents();
     expect(noms.toSorted()).toEqual(['P1', 'P2', 'P3', 'P4']);
     // Nothing typed shows on the canvas, spoken labels included.
-    const canevas = await page
-      .locator('.react-flow')
-      .evaluate((el) =>
-        [el.textContent, ...[...el.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label'))].join(
-          '\n',
-        ),
-      );
+    const canevas = await texteDuCanevas();
     for (const nom of [...NOMS_SAISIS, 'Zoé', 'Noé']) expect(canevas).not.toContain(nom);
 
     await choisir('anonymat-aucun');
@@ -476,13 +477,7 @@ describe('anonymity', () => {
       expect(envoyes).toEqual([1]);
       expect(changes.toSorted()).toEqual(['edge-fe', 'edge-lm', 'edge-ml', 'node-marc']);
       await expect.poll(() => nomSurCanevas('node-marc')).toBe('Y. B.');
-      const canevas = await page
-        .locator('.react-flow')
-        .evaluate((el) =>
-          [el.textContent, ...[...el.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label'))].join(
-            '\n',
-          ),
-        );
+      const canevas = await texteDuCanevas();
       for (const nom of [...NOMS_SAISIS, 'Zoé', 'Yves']) expect(canevas).not.toContain(nom);
     },
   );

@@ -231,6 +231,18 @@ std::vector<BlocGeneration> blocsGeneration(const std::vector<std::string>& row,
   return blocs;
 }
 
+ClasseBloc classeBloc(const BlocGeneration& bloc, const IndexOrdre& index) {
+  const auto dansMiroir = [&](const std::string& id) { return index.miroir(id); };
+  const bool cleMiroir = bloc.cle && index.miroir(*bloc.cle);
+  if (std::none_of(bloc.ids.begin(), bloc.ids.end(), dansMiroir) && !cleMiroir) {
+    return ClasseBloc::libre;
+  }
+  if (std::all_of(bloc.ids.begin(), bloc.ids.end(), dansMiroir) && (!bloc.cle || cleMiroir)) {
+    return ClasseBloc::miroir;
+  }
+  return ClasseBloc::aucune;
+}
+
 // ---- Couple flip -------------------------------------------------------------
 
 std::optional<GenerationOrder> inverserCouple(const GenerationOrder& order,
@@ -381,7 +393,6 @@ std::optional<GenerationOrder> rassemblerFratries(const GenerationOrder& order,
 std::optional<GenerationOrder> alignerSurPositions(const GenerationOrder& order,
                                                    const std::vector<double>& x,
                                                    const IndexOrdre& index) {
-  enum class Classe { aucune, libre, miroir };
   const auto xDe = [&](const std::string& id) -> std::optional<double> {
     const int n = index.noeud(id);
     if (n < 0 || static_cast<std::size_t>(n) >= x.size() || std::isnan(x[n])) return std::nullopt;
@@ -399,7 +410,7 @@ std::optional<GenerationOrder> alignerSurPositions(const GenerationOrder& order,
     };
     std::vector<BlocGeneration> resultat;
     std::vector<std::size_t> suite;
-    Classe classeSuite = Classe::aucune;
+    ClasseBloc classeSuite = ClasseBloc::aucune;
     std::vector<std::optional<double>> xs(blocs.size());
 
     const auto vider = [&] {
@@ -420,7 +431,7 @@ std::optional<GenerationOrder> alignerSurPositions(const GenerationOrder& order,
           meme->ids.insert(meme->ids.end(), bloc.ids.begin(), bloc.ids.end());
         }
       }
-      const bool descendant = classeSuite == Classe::miroir;
+      const bool descendant = classeSuite == ClasseBloc::miroir;
       std::stable_sort(groupes.begin(), groupes.end(), [&](const Groupe& a, const Groupe& b) {
         return descendant ? a.x > b.x : a.x < b.x;
       });
@@ -430,12 +441,7 @@ std::optional<GenerationOrder> alignerSurPositions(const GenerationOrder& order,
 
     for (std::size_t i = 0; i < blocs.size(); ++i) {
       const BlocGeneration& bloc = blocs[i];
-      const auto dansMiroir = [&](const std::string& id) { return index.miroir(id); };
-      const bool aucunMiroir = std::none_of(bloc.ids.begin(), bloc.ids.end(), dansMiroir);
-      const bool tousMiroir = std::all_of(bloc.ids.begin(), bloc.ids.end(), dansMiroir);
-      Classe classe = Classe::aucune;
-      if (aucunMiroir && !(bloc.cle && index.miroir(*bloc.cle))) classe = Classe::libre;
-      if (tousMiroir && (!bloc.cle || index.miroir(*bloc.cle))) classe = Classe::miroir;
+      const ClasseBloc classe = classeBloc(bloc, index);
 
       if (bloc.cle) xs[i] = xDe(*bloc.cle);
       if (!xs[i]) {
@@ -444,7 +450,7 @@ std::optional<GenerationOrder> alignerSurPositions(const GenerationOrder& order,
           if (v && (!xs[i] || *v < *xs[i])) xs[i] = v;
         }
       }
-      if (!xs[i] || classe == Classe::aucune || tienEpingle(bloc, index)) {
+      if (!xs[i] || classe == ClasseBloc::aucune || tienEpingle(bloc, index)) {
         vider();
         resultat.push_back(bloc);
         continue;

@@ -75,6 +75,13 @@ struct BlocGeneration {
 std::vector<BlocGeneration> blocsGeneration(const std::vector<std::string>& row,
                                             const IndexOrdre& index);
 
+// Which blocks a block may trade places with when a row is put in order of
+// position: the free ones (none of its nodes, nor its key, on the patient's
+// side), the mirrored ones (all of its nodes there, and its key when it has
+// one), or none (a block astride both).
+enum class ClasseBloc { aucune, libre, miroir };
+ClasseBloc classeBloc(const BlocGeneration& bloc, const IndexOrdre& index);
+
 // ---- Couple flip
 // In each row, a union node t with exactly two partners, the right neighbour
 // u one of them and the other, d, more than one place left of t: when d has

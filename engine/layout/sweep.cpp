@@ -179,17 +179,15 @@ class Modele {
 
   Rangee lireRangee(const GenerationOrder& order, std::size_t position,
                     const std::vector<double>& x, const IndexOrdre& index) {
-    enum class Classe { aucune, libre, miroir };
     Rangee rangee;
     rangee.generation = order[position].generation;
     rangee.position = position;
     rangee.blocs = blocsGeneration(order[position].ids, index);
-    std::vector<Classe> classes;
+    std::vector<ClasseBloc> classes;
     for (const BlocGeneration& bloc : rangee.blocs) {
       std::vector<int> noeuds;
       bool connus = true;
       bool epingle = false;
-      int miroirs = 0;
       for (const std::string& id : bloc.ids) {
         const IndexOrdre::Fiche* f = index.fiche(id);
         const int n = f && static_cast<std::size_t>(f->noeud) < fiche_.size() ? f->noeud : -1;
@@ -201,21 +199,15 @@ class Modele {
         fiche_[static_cast<std::size_t>(n)] = f;
         v_[n] = x[n] + (f->union_ ? kDemiUnion : kDemiPersonne);
         epingle = epingle || f->epingle;
-        miroirs += f->miroir ? 1 : 0;
       }
-      const bool cleMiroir = bloc.cle && index.miroir(*bloc.cle);
-      Classe classe = Classe::aucune;
-      if (miroirs == 0 && !cleMiroir) classe = Classe::libre;
-      if (miroirs == static_cast<int>(bloc.ids.size()) && (!bloc.cle || cleMiroir))
-        classe = Classe::miroir;
-      classes.push_back(connus && !epingle ? classe : Classe::aucune);
+      classes.push_back(connus && !epingle ? classeBloc(bloc, index) : ClasseBloc::aucune);
       rangee.noeuds.push_back(std::move(noeuds));
     }
     for (std::size_t b = 0; b < classes.size();) {
       std::size_t fin = b + 1;
-      if (classes[b] != Classe::aucune) {
+      if (classes[b] != ClasseBloc::aucune) {
         while (fin < classes.size() && classes[fin] == classes[b]) ++fin;
-        if (fin - b >= 2) rangee.suites.push_back({b, fin, classes[b] == Classe::miroir});
+        if (fin - b >= 2) rangee.suites.push_back({b, fin, classes[b] == ClasseBloc::miroir});
       }
       b = fin;
     }
